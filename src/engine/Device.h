@@ -1,0 +1,43 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, Headless };
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+
+// Local calendar time, as the device's clock shows it.
+struct DateTime {
+    std::chrono::system_clock::time_point utc;
+    DateTime AddHours(double h) const {
+        return {utc + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(h * 3600.0))};
+    }
+    DateTime AddSeconds(double s) const { return AddHours(s / 3600.0); }
+    auto operator<=>(const DateTime&) const = default;
+};
+
+// Device queries. Tests and the headless harness set them; the windowed front-end fills them from
+// the real device.
+class Device {
+public:
+    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    float dpi = 96;
+
+    // Now on the device's clock; a fixed value set by a test stays until cleared.
+    DateTime Now() const;
+    void SetNow(std::optional<DateTime> fixed) { fixedNow_ = fixed; }
+    // Moves a fixed clock on (tests of expiry times).
+    void Advance(double seconds);
+
+private:
+    std::optional<DateTime> fixedNow_;
+};
+
+const char* ToString(RuntimePlatform p);
+
+} // namespace engine

@@ -1,0 +1,501 @@
+#include "engine/Engine.h"
+
+#include "engine/Log.h"
+#include "engine/Trace.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace engine {
+namespace {
+Engine* gCurrent = nullptr;
+
+void TraceScene(const char* op, const std::string& name, int index) {
+    if (Trace::Enabled()) Trace::Emit("scene", {{"op", op}, {"name", name}, {"index", index}});
+}
+} // namespace
+
+Engine::Engine(EngineOptions opts) : options(opts) {
+    assert(!gCurrent && "one engine at a time");
+    gCurrent = this;
+    store_ = std::make_unique<PersistentStore>();
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, 0);
+}
+
+Engine::~Engine() {
+    // Orderly shutdown: every component gets its OnDisable and OnDestroy, as at application quit.
+    for (auto& s : scenes_) s->loaded_ = false;
+    std::vector<SceneObject*> roots;
+    for (auto& o : objects_)
+        if (!o->parent()) roots.push_back(o.get());
+    for (auto* r : roots) DestroyNow(r);
+    objects_.clear();
+    tweens.KillAll();
+    delayed_.clear();
+    gCurrent = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(gCurrent && "no engine");
+    return *gCurrent;
+}
+
+bool Engine::HasCurrent() { return gCurrent != nullptr; }
+
+void Engine::SetStore(std::unique_ptr<PersistentStore> s) { store_ = std::move(s); }
+
+void Engine::AddHook(Phase phase, std::function<void()> hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
+
+void Engine::SetTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0) {
+        Log::Warningf("Ignoring time scale {}", scale);
+        return;
+    }
+    time.timeScale = scale;
+    if (Trace::Enabled()) Trace::Emit("timescale", {{"value", scale}});
+}
+
+void Engine::Step(double unscaledDt) {
+    // 1. Clock. A NaN, negative or huge frame time never reaches game state.
+    if (!std::isfinite(unscaledDt) || unscaledDt < 0) unscaledDt = 0;
+    if (unscaledDt > options.maximumDeltaTime) unscaledDt = options.maximumDeltaTime;
+    time.frameCount++;
+    time.unscaledDeltaTime = static_cast<float>(unscaledDt);
+    time.deltaTime = static_cast<float>(unscaledDt * time.timeScale);
+    time.unscaledTime += unscaledDt;
+    time.time += time.deltaTime;
+
+    // 2. Work from other threads, devices, input actions, UI.
+    mainThread.Drain();
+    for (auto& h : hooks_[static_cast<int>(Phase::Input)]) h();
+
+    // 3. Start, Update.
+    RunPendingStarts();
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->enabled_ && c->started_ && c->object_->activeInHierarchy_) c->Update();
+    }
+
+    // 4. Tweens.
+    tweens.Step(time.deltaTime, time.unscaledDeltaTime);
+
+    // 5. Routines and delayed calls.
+    routines.Resume(time.frameCount, time.time, time.unscaledTime);
+    ResumeDelayedCalls();
+
+    // 6. Animation.
+    for (auto& h : hooks_[static_cast<int>(Phase::Animation)]) h();
+
+    // 7. Start, LateUpdate, camera rig.
+    RunPendingStarts();
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->enabled_ && c->started_ && c->object_->activeInHierarchy_) c->LateUpdate();
+    }
+    for (auto& h : hooks_[static_cast<int>(Phase::Camera)]) h();
+
+    // 8. Destroys, scene loads.
+    ProcessDestroys();
+    ProcessLoads();
+    ProcessDestroys();
+
+    // 9. Drawing.
+    for (auto& h : hooks_[static_cast<int>(Phase::Draw)]) h();
+}
+
+void Engine::RunPendingStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    std::vector<Component*> kept;
+    for (Component* c : batch) {
+        if (!c || c->started_) continue;
+        if (c->awoken_ && c->enabled_ && c->object_->activeInHierarchy_) {
+            c->started_ = true;
+            c->Start();
+        } else {
+            kept.push_back(c);
+        }
+    }
+    // Components added during these Starts wait for the next pass, behind the ones still waiting.
+    kept.insert(kept.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_.swap(kept);
+}
+
+void Engine::ResumeDelayedCalls() {
+    if (delayed_.empty()) return;
+    // Calls made by these calls are due at the earliest next frame.
+    const size_t n = delayed_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!delayed_[i].target || delayed_[i].sinceFrame >= time.frameCount || time.time < delayed_[i].due) continue;
+        Component* c = delayed_[i].target.get();
+        std::string name = delayed_[i].name;
+        delayed_[i].target = nullptr;
+        if (const MessageEntry* e = c->Messages().Find(name))
+            e->call(*c, {});
+        else
+            Log::Errorf("Trying to invoke {} on {}, which has no operation of that name", name, c->name());
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return !d.target; }),
+                   delayed_.end());
+}
+
+// ---- objects ----
+
+SceneObject* Engine::NewObject(std::string name, Scene* scene, SceneObject* parent) {
+    if (parent) scene = parent->scene();
+    if (!scene) {
+        if (!activeScene_) {
+            scenes_.push_back(std::make_unique<Scene>("Untitled", -1, nextSceneHandle_++));
+            activeScene_ = scenes_.back().get();
+        }
+        scene = activeScene_;
+    }
+    objects_.push_back(std::make_unique<SceneObject>(std::move(name), scene));
+    SceneObject* o = objects_.back().get();
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    } else {
+        scene->roots_.push_back(o);
+    }
+    o->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    if (o->activeInHierarchy_) o->everActive_ = true;
+    if (building_ > 0) deferredAwake_.push_back(o);
+    return o;
+}
+
+SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+    return NewObject(std::move(name), building_ > 0 ? buildingScene_ : nullptr, parent);
+}
+
+void Engine::OnAttached(Component* c) {
+    c->index_ = components_.size();
+    components_.push_back(c);
+    pendingStart_.push_back(c);
+    if (building_ > 0) return; // the build's end gives Awake to the whole scene at once
+    if (c->object_->activeInHierarchy_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (c->enabled_ && c->object_->activeInHierarchy_ && !c->destroyPending_ && !c->onEnableCalled_) {
+            c->onEnableCalled_ = true;
+            c->OnEnable();
+        }
+    }
+}
+
+void Engine::Enable(Component* c) {
+    if (c->onEnableCalled_ || c->destroyPending_) return;
+    c->onEnableCalled_ = true;
+    c->OnEnable();
+}
+
+void Engine::Disable(Component* c) {
+    if (!c->onEnableCalled_) return;
+    c->onEnableCalled_ = false;
+    c->OnDisable();
+}
+
+void Engine::OnActiveChanged(SceneObject* o, bool nowActive) {
+    if (building_ > 0) return;
+    // Index loop: a life point may add components to this object.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (nowActive) {
+            if (!o->activeInHierarchy_) break; // a life point switched the object off again
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+            }
+            if (c->enabled_ && o->activeInHierarchy_) Enable(c);
+        } else {
+            Disable(c);
+        }
+    }
+}
+
+void Engine::ComponentEnabledChanged(Component* c) {
+    if (!c->awoken_ || !c->object_->activeInHierarchy_) return;
+    if (c->enabled_)
+        Enable(c);
+    else
+        Disable(c);
+}
+
+void Engine::CallAwakeAndEnable(SceneObject* o) { OnActiveChanged(o, true); }
+
+void Engine::FlushDeferred() {
+    // Awake (and OnEnable) for a whole scene once it exists, in creation order, so every Awake
+    // sees the fields and references the scene set.
+    std::vector<SceneObject*> batch;
+    batch.swap(deferredAwake_);
+    std::vector<Ref<SceneObject>> refs(batch.begin(), batch.end());
+    for (auto& r : refs)
+        if (r && r->activeInHierarchy_ && !r->destroyPending_) CallAwakeAndEnable(r.get());
+}
+
+void Engine::Destroy(SceneObject* o) {
+    if (!o || o->destroyPending_) return;
+    o->destroyPending_ = true;
+    destroyQueue_.push_back(o);
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->destroyPending_) return;
+    c->destroyPending_ = true;
+    componentDestroyQueue_.push_back(c);
+}
+
+void Engine::DestroyNow(SceneObject* root) {
+    // Whole subtree, parent first (pre-order): OnDisable for all, then OnDestroy for all.
+    std::vector<SceneObject*> order;
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        o->destroyPending_ = true;
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    for (auto* o : order)
+        for (auto& c : o->components_) Disable(c.get());
+    for (auto* o : order)
+        for (auto& c : o->components_)
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+    // Unlink the subtree root.
+    if (root->parent_) {
+        auto& sib = root->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
+    } else if (root->scene_) {
+        auto& roots = root->scene_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
+    }
+    for (auto* o : order) {
+        for (auto& c : o->components_) {
+            components_[c->index_] = nullptr;
+            c->destroyPending_ = true;
+        }
+        o->children_.clear();
+        o->parent_ = nullptr;
+        o->scene_ = nullptr;
+    }
+    componentsDirty_ = true;
+    // Free them; handles see none from here on.
+    std::vector<SceneObject*> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [&](const std::unique_ptr<SceneObject>& p) {
+                                      return std::binary_search(sorted.begin(), sorted.end(), p.get());
+                                  }),
+                   objects_.end());
+}
+
+void Engine::ProcessDestroys() {
+    // Life points may destroy more; keep going until nothing is queued.
+    for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) {
+            SceneObject* o = c->object_;
+            if (!o || o->destroyPending_) continue; // goes with its object
+            Disable(c);
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+            components_[c->index_] = nullptr;
+            componentsDirty_ = true;
+            auto& list = o->components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        std::vector<SceneObject*> objs;
+        objs.swap(destroyQueue_);
+        // An object may be queued after its ancestor already took it down: check by handle.
+        std::vector<Ref<SceneObject>> refs(objs.begin(), objs.end());
+        for (auto& r : refs)
+            if (r) DestroyNow(r.get());
+    }
+    if (componentsDirty_) {
+        componentsDirty_ = false;
+        size_t w = 0;
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (components_[i]) {
+                components_[i]->index_ = w;
+                components_[w++] = components_[i];
+            }
+        components_.resize(w);
+        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                           [](Component* c) { return c->destroyPending_; }),
+                            pendingStart_.end());
+    }
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* o) {
+    if (!o) return;
+    SceneObject* r = o->root();
+    if (r->scene_ == persistent_.get()) return;
+    if (r->scene_) {
+        auto& roots = r->scene_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), r), roots.end());
+    }
+    persistent_->roots_.push_back(r);
+    std::vector<SceneObject*> stack{r};
+    while (!stack.empty()) {
+        SceneObject* x = stack.back();
+        stack.pop_back();
+        x->scene_ = persistent_.get();
+        stack.insert(stack.end(), x->children_.begin(), x->children_.end());
+    }
+}
+
+SceneObject* Engine::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy() && !o->destroyPending() && o->name == name) return o.get();
+    return nullptr;
+}
+
+// ---- scenes ----
+
+void Engine::SetBuildList(std::vector<SceneInfo> scenes) { buildList_ = std::move(scenes); }
+
+int Engine::BuildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Log::Errorf("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex,
+                    buildList_.size());
+        return;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    op->buildIndex = buildIndex;
+    op->mode = mode;
+    TraceScene("load", buildList_[buildIndex].name, buildIndex);
+    loads_.push_back({op, true});
+}
+
+void Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
+    int i = BuildIndexOf(name);
+    if (i < 0) {
+        Log::Errorf("Scene '{}' cannot be loaded: it is not in the build list", name);
+        return;
+    }
+    LoadScene(i, mode);
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Log::Errorf("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex,
+                    buildList_.size());
+        op->isDone = true; // nothing will ever come of it; never leave a caller waiting forever
+        op->progress = 1;
+        return op;
+    }
+    op->buildIndex = buildIndex;
+    op->mode = mode;
+    TraceScene("load", buildList_[buildIndex].name, buildIndex);
+    loads_.push_back({op, false});
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    int i = BuildIndexOf(name);
+    if (i < 0) Log::Errorf("Scene '{}' cannot be loaded: it is not in the build list", name);
+    return LoadSceneAsync(i, mode);
+}
+
+void Engine::ProcessLoads() {
+    if (loads_.empty()) return;
+    // Synchronous loads complete at the end of the frame that asked for them, in request order.
+    for (size_t i = 0; i < loads_.size();) {
+        if (loads_[i].sync) {
+            auto op = loads_[i].op;
+            loads_.erase(loads_.begin() + static_cast<long>(i));
+            Activate(op->buildIndex, op->mode);
+            op->progress = 1;
+            op->isDone = true;
+        } else {
+            ++i;
+        }
+    }
+    // Background progress of the asynchronous ones.
+    int frames = std::max(1, options.asyncLoadFrames);
+    for (auto& l : loads_) {
+        if (l.op->framesLoaded < frames) {
+            l.op->framesLoaded++;
+            l.op->progress = 0.9f * static_cast<float>(l.op->framesLoaded) / static_cast<float>(frames);
+        }
+    }
+    // At most one activation per frame, strictly in request order: a held operation holds back
+    // every later one.
+    if (!loads_.empty()) {
+        auto op = loads_.front().op;
+        if (op->framesLoaded >= frames && op->allowSceneActivation) {
+            loads_.erase(loads_.begin());
+            Activate(op->buildIndex, op->mode);
+            op->progress = 1;
+            op->isDone = true;
+        }
+    }
+}
+
+void Engine::UnloadScene(Scene* s) {
+    s->loaded_ = false;
+    auto roots = s->roots_;
+    for (auto* r : roots) DestroyNow(r);
+    TraceScene("unload", s->name(), s->buildIndex());
+}
+
+void Engine::Activate(int buildIndex, LoadSceneMode mode) {
+    const SceneInfo& info = buildList_[buildIndex];
+    if (mode == LoadSceneMode::Single) {
+        std::vector<std::unique_ptr<Scene>> old;
+        old.swap(scenes_);
+        activeScene_ = nullptr;
+        for (auto& s : old) UnloadScene(s.get());
+        ProcessDestroys();
+    }
+    scenes_.push_back(std::make_unique<Scene>(info.name, buildIndex, nextSceneHandle_++));
+    Scene* s = scenes_.back().get();
+    if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = s;
+    Scene* prevBuilding = buildingScene_;
+    buildingScene_ = s;
+    building_++;
+    if (info.build) info.build(*s);
+    building_--;
+    buildingScene_ = prevBuilding;
+    TraceScene("activate", info.name, buildIndex);
+    if (building_ == 0) FlushDeferred();
+}
+
+bool Engine::SetActiveScene(Scene* s) {
+    for (auto& x : scenes_)
+        if (x.get() == s) {
+            activeScene_ = s;
+            return true;
+        }
+    return false;
+}
+
+std::vector<Scene*> Engine::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_) out.push_back(s.get());
+    return out;
+}
+
+Scene* Engine::GetSceneByName(std::string_view name) const {
+    for (auto& s : scenes_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+} // namespace engine

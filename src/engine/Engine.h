@@ -1,0 +1,196 @@
+#pragma once
+#include "engine/Device.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/PersistentStore.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Tween.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct TimeState {
+    double time = 0;          // scaled seconds since start
+    double unscaledTime = 0;  // real seconds since start
+    float deltaTime = 0;      // scaled delta of this frame
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    uint64_t frameCount = 0;  // frames started so far; the first frame is 1
+};
+
+// Points of the frame where the other engine systems (devices, input actions, UI, animation,
+// camera rig, drawing) plug in. See Engine::Step for the order.
+enum class Phase { Input, Animation, Camera, Draw, Count };
+
+struct EngineOptions {
+    // Frames an asynchronous load spends before it reaches 0.9 (loading "in the background").
+    int asyncLoadFrames = 3;
+    // Frame times above this are cut to it, so a stall never turns into a burst of movement.
+    float maximumDeltaTime = 0.1f;
+};
+
+// The engine: owns the objects of every loaded scene, runs the frame, and holds the engine-wide
+// services. One engine is current at a time (tests make one each); game code reaches it through
+// Engine::Current() and the static helpers below.
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    TimeState time;
+    RandomGenerator random;
+    TweenManager tweens;
+    RoutineScheduler routines;
+    MainThreadQueue mainThread;
+    Device device;
+    EngineOptions options;
+
+    PersistentStore& store() { return *store_; }
+    void SetStore(std::unique_ptr<PersistentStore> s);
+
+    // One frame:
+    //  1. clock (unscaled delta sanitised and capped; scaled = unscaled x time scale)
+    //  2. main-thread queue, then the Input hooks (devices, actions, UI pointer events)
+    //  3. pending Start calls, then Update
+    //  4. tweens
+    //  5. timed routines and delayed calls
+    //  6. Animation hooks
+    //  7. pending Start calls, LateUpdate, then the Camera hooks
+    //  8. destroys take effect; scene loads advance and activate
+    //  9. Draw hooks
+    void Step(double unscaledDt);
+    void AddHook(Phase phase, std::function<void()> hook);
+
+    void SetTimeScale(float scale);
+
+    // Objects. New objects go to the scene being built, else to the active scene.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Takes effect at the end of the frame; children go with their parent.
+    void Destroy(SceneObject* o);
+    void Destroy(Component* c);
+    // Moves the object's root into the scene that is never unloaded.
+    void DontDestroyOnLoad(SceneObject* o);
+
+    // First component of type T on an active object, over all loaded scenes in creation order.
+    template <class T>
+    T* FindFirstObjectOfType() const {
+        for (auto& o : objects_) {
+            if (!o->activeInHierarchy() || o->destroyPending()) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (o->activeInHierarchy() && !o->destroyPending())
+                for (T* t : o->GetComponents<T>()) out.push_back(t);
+        return out;
+    }
+    // First active object of that name.
+    SceneObject* Find(std::string_view name) const;
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // Scenes.
+    void SetBuildList(std::vector<SceneInfo> scenes);
+    const std::vector<SceneInfo>& buildList() const { return buildList_; }
+    int BuildIndexOf(std::string_view name) const;
+    // Replaces (Single) or adds to (Additive) the loaded scenes at the end of this frame.
+    void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    Scene* activeScene() const { return activeScene_; }
+    bool SetActiveScene(Scene* s);
+    std::vector<Scene*> loadedScenes() const; // without the survivors' scene
+    Scene* GetSceneByName(std::string_view name) const;
+    Scene* survivorsScene() const { return persistent_.get(); }
+
+    // Delayed calls by name (Component::Invoke).
+    struct DelayedCall {
+        Ref<Component> target;
+        std::string name;
+        double due;
+        uint64_t sinceFrame;
+    };
+    void AddDelayedCall(DelayedCall c) { delayed_.push_back(std::move(c)); }
+    std::vector<DelayedCall>& delayedCalls() { return delayed_; }
+
+    // Internal: life points for a component that was just attached.
+    void OnAttached(Component* c);
+    // Internal: an object's active-in-hierarchy flag changed.
+    void OnActiveChanged(SceneObject* o, bool nowActive);
+    void ComponentEnabledChanged(Component* c);
+
+private:
+    friend class Scene;
+    SceneObject* NewObject(std::string name, Scene* scene, SceneObject* parent);
+    void RunPendingStarts();
+    void ResumeDelayedCalls();
+    void ProcessDestroys();
+    void ProcessLoads();
+    void Activate(int buildIndex, LoadSceneMode mode);
+    void UnloadScene(Scene* s);
+    void DestroyNow(SceneObject* o);
+    void CallAwakeAndEnable(SceneObject* o);
+    void FlushDeferred();
+    void Disable(Component* c);
+    void Enable(Component* c);
+
+    std::vector<std::unique_ptr<SceneObject>> objects_; // creation order
+    std::vector<Component*> components_;                 // creation order; null after destroy
+    std::vector<Component*> pendingStart_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<SceneObject*> deferredAwake_; // objects created during a scene build
+    int building_ = 0;
+    Scene* buildingScene_ = nullptr;
+
+    std::vector<SceneInfo> buildList_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* activeScene_ = nullptr;
+    int nextSceneHandle_ = 1;
+    struct PendingLoad {
+        std::shared_ptr<AsyncOperation> op;
+        bool sync;
+    };
+    std::vector<PendingLoad> loads_;
+    std::vector<DelayedCall> delayed_;
+    std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
+    std::unique_ptr<PersistentStore> store_;
+    bool componentsDirty_ = false;
+};
+
+// Static helpers over the current engine, for game code.
+struct Time {
+    static float deltaTime() { return Engine::Current().time.deltaTime; }
+    static float unscaledDeltaTime() { return Engine::Current().time.unscaledDeltaTime; }
+    static double time() { return Engine::Current().time.time; }
+    static double unscaledTime() { return Engine::Current().time.unscaledTime; }
+    static float timeScale() { return Engine::Current().time.timeScale; }
+    static void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
+    static uint64_t frameCount() { return Engine::Current().time.frameCount; }
+};
+
+struct Random {
+    static int Range(int min, int max) { return Engine::Current().random.Range(min, max); }
+    static float Range(float min, float max) { return Engine::Current().random.Range(min, max); }
+    static float value() { return Engine::Current().random.value(); }
+    static void InitState(uint64_t seed) { Engine::Current().random.InitState(seed); }
+};
+
+} // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/Log.h"
+
+#include "engine/Trace.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::logger> logger;
+    std::vector<LogCapture*> captures;
+    bool console = true;
+    std::thread::id mainThread = std::this_thread::get_id();
+};
+
+LogState& State() {
+    static LogState s;
+    return s;
+}
+
+std::shared_ptr<spdlog::logger> MakeConsoleLogger() {
+    auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    sink->set_level(spdlog::level::info);
+    auto l = std::make_shared<spdlog::logger>("rumbo", sink);
+    l->set_pattern("[%l] %v");
+    l->set_level(spdlog::level::trace);
+    return l;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel l) {
+    switch (l) {
+    case LogLevel::Debug: return spdlog::level::debug;
+    case LogLevel::Info: return spdlog::level::info;
+    case LogLevel::Warning: return spdlog::level::warn;
+    case LogLevel::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+} // namespace
+
+void Log::Write(LogLevel level, std::string_view msg) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.logger) s.logger = MakeConsoleLogger();
+    s.logger->log(ToSpd(level), "{}", msg);
+    for (auto* c : s.captures) {
+        std::lock_guard cl(c->mutex_);
+        c->lines_.emplace_back(msg);
+    }
+    // Trace records are written by the main thread's sinks; lines from other threads still reach
+    // the file log above.
+    if (Trace::Enabled() && std::this_thread::get_id() == s.mainThread)
+        Trace::Emit("log", {{"msg", msg}});
+}
+
+void Log::Configure(const std::filesystem::path& logFile, bool console) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    std::vector<spdlog::sink_ptr> sinks;
+    auto con = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    con->set_level(console ? spdlog::level::info : spdlog::level::warn);
+    sinks.push_back(con);
+    if (!logFile.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(logFile.parent_path(), ec);
+        try {
+            auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFile.string(), true);
+            file->set_level(spdlog::level::trace);
+            file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+            sinks.push_back(file);
+        } catch (const spdlog::spdlog_ex& e) {
+            con->log(spdlog::details::log_msg("rumbo", spdlog::level::warn,
+                                              fmt::format("cannot open log file {}: {}", logFile.string(), e.what())));
+        }
+    }
+    auto l = std::make_shared<spdlog::logger>("rumbo", sinks.begin(), sinks.end());
+    l->set_pattern("[%l] %v");
+    if (sinks.size() > 1) sinks[1]->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+    l->set_level(spdlog::level::trace);
+    l->flush_on(spdlog::level::info);
+    s.logger = l;
+    s.console = console;
+    s.mainThread = std::this_thread::get_id();
+}
+
+void Log::SetConsole(bool on) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.console = on;
+    if (!s.logger) s.logger = MakeConsoleLogger();
+    s.logger->sinks()[0]->set_level(on ? spdlog::level::info : spdlog::level::warn);
+}
+
+void Log::Shutdown() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.logger) s.logger->flush();
+}
+
+LogCapture::LogCapture() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
+}
+
+std::vector<std::string> LogCapture::Lines() const {
+    std::lock_guard l(mutex_);
+    return lines_;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+int LogCapture::Count(std::string_view text) const {
+    std::lock_guard l(mutex_);
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const std::string& s) { return s.find(text) != std::string::npos; }));
+}
+
+void LogCapture::Clear() {
+    std::lock_guard l(mutex_);
+    lines_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+#include <spdlog/fmt/fmt.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+// The engine log. The game's own lines (the ad manager's progress, the director's count...) go
+// through Info with their exact text. Safe to call from any thread.
+class Log {
+public:
+    static void Write(LogLevel level, std::string_view msg);
+    static void Debug(std::string_view msg) { Write(LogLevel::Debug, msg); }
+    static void Info(std::string_view msg) { Write(LogLevel::Info, msg); }
+    static void Warning(std::string_view msg) { Write(LogLevel::Warning, msg); }
+    static void Error(std::string_view msg) { Write(LogLevel::Error, msg); }
+
+    template <class... A>
+    static void Infof(fmt::format_string<A...> f, A&&... a) {
+        Info(fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A>
+    static void Warningf(fmt::format_string<A...> f, A&&... a) {
+        Warning(fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A>
+    static void Errorf(fmt::format_string<A...> f, A&&... a) {
+        Error(fmt::format(f, std::forward<A>(a)...));
+    }
+
+    // Console gets info and above; the file (if any) gets everything. Call once at start-up.
+    // Without it, lines go to the console only.
+    static void Configure(const std::filesystem::path& logFile, bool console = true);
+    // Lines below Info are not sent to the console (tests and benchmarks keep them quiet).
+    static void SetConsole(bool on);
+    static void Shutdown();
+};
+
+// Collects every line written while it lives; for tests.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> Lines() const;
+    bool Contains(std::string_view text) const;
+    int Count(std::string_view text) const;
+    void Clear();
+
+private:
+    friend class Log;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+} // namespace engine
