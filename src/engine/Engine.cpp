@@ -33,6 +33,9 @@ Engine::~Engine() {
     objects_.clear();
     tweens.KillAll();
     delayed_.clear();
+    services_.clear();
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    for (auto& h : hooks_) h.clear();
     gCurrent = nullptr;
 }
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -58,6 +60,27 @@ public:
     EngineOptions options;
 
     PersistentStore& store() { return *store_; }
+
+    // Engine-wide services of the layers above the core (input devices, physics world, audio...),
+    // made on first use with `T(Engine&)` and destroyed with the engine, after every object.
+    template <class T>
+    T& GetService() {
+        auto key = std::type_index(typeid(T));
+        auto it = services_.find(key);
+        if (it == services_.end()) {
+            auto p = std::make_shared<T>(*this);
+            T& ref = *p;
+            services_.emplace(key, std::shared_ptr<void>(p, p.get()));
+            serviceOrder_.push_back(std::shared_ptr<void>(p, p.get()));
+            return ref;
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T* FindService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
     void SetStore(std::unique_ptr<PersistentStore> s);
 
     // One frame:
@@ -172,6 +195,8 @@ private:
     std::vector<DelayedCall> delayed_;
     std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
     std::unique_ptr<PersistentStore> store_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::shared_ptr<void>> serviceOrder_; // destroyed newest first
     bool componentsDirty_ = false;
 };
 
