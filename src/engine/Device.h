@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,8 @@ public:
     int screenWidth = 1280;
     int screenHeight = 720;
     float dpi = 96;
+    // Where the game may write its files (save, analytics); empty means nowhere (tests).
+    std::filesystem::path persistentDataPath;
 
     // Now on the device's clock; a fixed value set by a test stays until cleared.
     DateTime Now() const;

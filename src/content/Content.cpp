@@ -1,0 +1,37 @@
+#include "content/Content.h"
+
+#include "engine/Engine.h"
+
+namespace rumbo::content {
+
+std::vector<engine::SceneInfo> BuildList() {
+    // Scene builders are filled in by the scene modules as they are written.
+    return {
+        {"InitialLoading", nullptr}, {"MainMenu", nullptr},     {"GamePlay", nullptr},     {"Environment1", nullptr},
+        {"Environment2", nullptr},   {"Environment3", nullptr}, {"AdvertisementTest", nullptr},
+    };
+}
+
+std::string Start(engine::Engine& e, const StartPoint& start) {
+    e.SetBuildList(BuildList());
+    if (!start.scene.empty()) {
+        int i = e.BuildIndexOf(start.scene);
+        if (i < 0) {
+            std::string names;
+            for (auto& s : e.buildList()) names += (names.empty() ? "" : ", ") + s.name;
+            return "no scene named " + start.scene + " in the build list (" + names + ")";
+        }
+        e.LoadScene(i);
+        return {};
+    }
+    if (!start.level.empty()) {
+        if (e.BuildIndexOf(start.level) < 0) return "no environment named " + start.level;
+        e.LoadScene("GamePlay");
+        e.LoadScene(start.level, engine::LoadSceneMode::Additive);
+        return {};
+    }
+    e.LoadScene(0);
+    return {};
+}
+
+} // namespace rumbo::content

@@ -1,0 +1,141 @@
+#include "platform/headless/CommandLine.h"
+
+#include "Version.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+namespace platform {
+namespace {
+
+std::filesystem::path HomeDir() {
+    const char* h = std::getenv("HOME");
+    return h && *h ? std::filesystem::path(h) : std::filesystem::current_path();
+}
+
+std::filesystem::path XdgDir(const char* var, const char* fallback) {
+    const char* v = std::getenv(var);
+    if (v && *v && std::filesystem::path(v).is_absolute()) return std::filesystem::path(v) / "rumbo";
+    return HomeDir() / fallback / "rumbo";
+}
+
+// Checks a file exists and can be read; CLI11's ExistingFile does not check permission.
+std::string ReadableFile(const std::string& p) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) return "no such file: " + p;
+    std::ifstream f(p);
+    if (!f) return "cannot read file: " + p;
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path DefaultDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
+std::filesystem::path DefaultLogDir() { return XdgDir("XDG_STATE_HOME", ".local/state"); }
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    RunOptions& o = r.options;
+    CLI::App app{"Rumbo: a third-person 3D brawler.", "rumbo"};
+    app.set_version_flag("--version", std::string("rumbo ") + rumbo::kVersion);
+
+    std::string dataDir, inputFile, traceFile, remoteConfig, sdkConfig, window, screenshot;
+    double timeLimit = -1, screenshotAt = -1;
+    int levels = -1;
+
+    app.add_flag("--headless", o.headless, "Run without a window, on the fixed clock");
+    app.add_flag("--realtime", o.realtime, "Pace the headless clock to the wall clock");
+    app.add_flag("--dev", o.dev, "Development facilities: debug keys, scene reload, overlay");
+    app.add_option("--data-dir", dataDir, "Where the save file, log and analytics go");
+    app.add_option("--seed", o.seed, "Seed of the random generator (a seed replays a run)");
+    app.add_option("--fixed-dt", o.fixedDt, "Seconds per headless frame")->check(CLI::Range(1e-4, 0.1));
+    app.add_option("--time-limit", timeLimit, "End after this many seconds of unscaled time")
+        ->check(CLI::PositiveNumber);
+    auto fileCheck = CLI::Validator(ReadableFile, "FILE");
+    app.add_option("--input", inputFile, "Scripted input, JSON Lines")->check(fileCheck);
+    app.add_option("--trace", traceFile, "Write the event trace, JSON Lines");
+    app.add_flag("--autoplay", o.autoplay, "A bot plays the game");
+    app.add_option("--levels", levels, "End after this many finished levels")->check(CLI::PositiveNumber);
+    app.add_option("--remote-config", remoteConfig, "Remote configuration document (JSON)")->check(fileCheck);
+    app.add_option("--window", window, "Window size, WxH");
+    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+    app.add_option("--screenshot", screenshot, "Write a PNG of one frame");
+    app.add_option("--screenshot-at", screenshotAt, "Unscaled time of the screenshot frame")->check(CLI::NonNegativeNumber);
+    auto* dev = app.add_option_group("development");
+    dev->add_option("--level", o.level, "Start a fight at once in Environment1, Environment2 or Environment3")
+        ->check(CLI::IsMember({"Environment1", "Environment2", "Environment3"}));
+    dev->add_option("--scene", o.scene, "Start at this scene of the build list");
+    dev->add_option("--sdk-config", sdkConfig, "How the ad, analytics and remote-config stand-ins behave (JSON)")
+        ->check(fileCheck);
+
+    std::vector<std::string> rev(args.rbegin(), args.rend());
+    if (!rev.empty()) rev.pop_back(); // program name
+    try {
+        app.parse(rev);
+    } catch (const CLI::CallForHelp&) {
+        r.kind = ParseResult::Kind::Exit;
+        r.message = app.help();
+        return r;
+    } catch (const CLI::CallForVersion&) {
+        r.kind = ParseResult::Kind::Exit;
+        r.message = std::string("rumbo ") + rumbo::kVersion + "\n";
+        return r;
+    } catch (const CLI::ParseError& e) {
+        r.kind = ParseResult::Kind::Error;
+        r.exitCode = 2;
+        std::string what = e.what();
+        // CLI11 messages can span lines; the contract is one line.
+        for (auto& ch : what)
+            if (ch == '\n') ch = ' ';
+        r.message = "rumbo: " + what + " (see rumbo --help)";
+        return r;
+    }
+
+    auto fail = [&](const std::string& msg) {
+        r.kind = ParseResult::Kind::Error;
+        r.exitCode = 2;
+        r.message = "rumbo: " + msg + " (see rumbo --help)";
+        return r;
+    };
+
+    if (!window.empty()) {
+        std::smatch m;
+        static const std::regex re(R"(^(\d{2,5})x(\d{2,5})$)");
+        if (!std::regex_match(window, m, re)) return fail("--window must be WIDTHxHEIGHT, e.g. 1280x720");
+        o.windowWidth = std::stoi(m[1]);
+        o.windowHeight = std::stoi(m[2]);
+        if (o.windowWidth < 160 || o.windowHeight < 120) return fail("--window is smaller than 160x120");
+    }
+    if (!screenshot.empty() && screenshotAt < 0) return fail("--screenshot needs --screenshot-at SECONDS");
+    if (screenshot.empty() && screenshotAt >= 0) return fail("--screenshot-at needs --screenshot FILE");
+    if (!o.level.empty() && !o.scene.empty()) return fail("--level and --scene cannot be used together");
+
+    if (timeLimit > 0) o.timeLimit = timeLimit;
+    if (levels > 0) o.levels = levels;
+    o.inputFile = inputFile;
+    o.traceFile = traceFile;
+    o.remoteConfig = remoteConfig;
+    o.sdkConfig = sdkConfig;
+    o.screenshotFile = screenshot;
+    o.screenshotAt = screenshotAt < 0 ? 0 : screenshotAt;
+    if (dataDir.empty()) {
+        o.dataDir = DefaultDataDir();
+        o.logFile = DefaultLogDir() / "rumbo.log";
+    } else {
+        o.dataDir = std::filesystem::absolute(dataDir);
+        o.logFile = o.dataDir / "rumbo.log";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (!std::filesystem::is_directory(o.dataDir, ec)) return fail("cannot use data directory " + o.dataDir.string());
+    if (!traceFile.empty()) {
+        std::ofstream probe(traceFile, std::ios::app);
+        if (!probe) return fail("cannot write trace file " + traceFile);
+    }
+    return r;
+}
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/headless/GameSession.h"
+
+#include "content/Content.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Trace.h"
+#include "game/RunSettings.h"
+#include "platform/headless/TraceWriter.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace platform {
+
+struct GameSession::Extras {};
+
+GameSession::GameSession(const RunOptions& options) : options_(options) {
+    engine::Log::Configure(options_.logFile);
+    engine::EngineOptions eo;
+    engine_ = std::make_unique<engine::Engine>(eo);
+    engine::Engine& e = *engine_;
+    if (!options_.traceFile.empty()) trace_ = std::make_unique<TraceWriter>(options_.traceFile, e);
+    e.random.InitState(options_.seed);
+    e.device.persistentDataPath = options_.dataDir;
+    e.device.screenWidth = options_.windowWidth;
+    e.device.screenHeight = options_.windowHeight;
+    e.SetStore(std::make_unique<engine::PersistentStore>(options_.dataDir / "save.db"));
+
+    rumbo::RunSettings::Reset();
+    rumbo::RunSettings::dev = options_.dev;
+    rumbo::RunSettings::autoplay = options_.autoplay;
+    if (options_.printLevels) {
+        rumbo::RunSettings::onLevelFinished = [](const std::string& env, bool won, int coins, int stored) {
+            std::printf("level: %s %s, coins %d, stored level %d\n", env.c_str(), won ? "won" : "lost", coins, stored);
+            std::fflush(stdout);
+        };
+    }
+
+    std::string err = rumbo::content::Start(e, {options_.scene, options_.level});
+    if (!err.empty()) {
+        engine::Log::Error(err);
+        Quit("error: " + err);
+    }
+}
+
+GameSession::~GameSession() {
+    if (engine::Trace::Enabled())
+        engine::Trace::Emit("end", {{"reason", endReason_.empty() ? "shutdown" : endReason_}});
+    engine_.reset();
+    trace_.reset();
+    rumbo::RunSettings::onLevelFinished = nullptr;
+    engine::Log::Shutdown();
+}
+
+void GameSession::Quit(const std::string& reason) {
+    if (endReason_.empty()) endReason_ = reason;
+}
+
+void GameSession::Frame(double dt) {
+    if (Finished()) return;
+    engine_->Step(dt);
+    if (options_.timeLimit && engine_->time.unscaledTime + 1e-9 >= *options_.timeLimit) Quit("time-limit");
+    if (options_.levels && rumbo::RunSettings::levelsFinished >= *options_.levels) Quit("levels");
+}
+
+int RunHeadless(const RunOptions& options) {
+    GameSession session(options);
+    if (session.Finished()) return session.endReason().rfind("error", 0) == 0 ? 2 : 0;
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.fixedDt));
+    while (!session.Finished()) {
+        session.Frame(options.fixedDt);
+        if (options.realtime) {
+            next += step;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return session.endReason().rfind("error", 0) == 0 ? 2 : 0;
+}
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Everything the command line can say about a run.
+struct RunOptions {
+    bool headless = false;
+    bool realtime = false;
+    bool dev = false;
+    std::filesystem::path dataDir;   // resolved: never empty after ParseCommandLine
+    std::filesystem::path logFile;   // resolved
+    uint64_t seed = 1;
+    double fixedDt = 1.0 / 60.0;     // seconds per headless frame
+    std::optional<double> timeLimit; // unscaled seconds
+    std::filesystem::path inputFile;
+    std::filesystem::path traceFile;
+    bool autoplay = false;
+    std::optional<int> levels;
+    std::filesystem::path remoteConfig;
+    std::filesystem::path sdkConfig;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    std::filesystem::path screenshotFile;
+    double screenshotAt = 0;
+    std::string level; // EnvironmentN, development only
+    std::string scene; // a scene of the build list, development only
+    // Prints one line per finished level (the no-display demo).
+    bool printLevels = false;
+};
+
+} // namespace platform
