@@ -1,0 +1,91 @@
+#include "platform/headless/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using platform::ParseCommandLine;
+using platform::ParseResult;
+
+namespace {
+
+ParseResult Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "rumbo");
+    return ParseCommandLine(args);
+}
+
+std::filesystem::path TempDir() {
+    auto d = std::filesystem::temp_directory_path() / ("rumbo-cli-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+} // namespace
+
+TEST(CommandLine, ReadsEveryOption) {
+    auto dir = TempDir();
+    std::ofstream(dir / "in.jsonl") << "{\"at\":0,\"do\":\"quit\"}\n";
+    auto r = Parse({"--headless", "--dev", "--seed", "42", "--fixed-dt", "0.02", "--time-limit", "3",
+                    "--levels", "2", "--autoplay", "--data-dir", dir.string(), "--input", (dir / "in.jsonl").string(),
+                    "--window", "800x600", "--level", "Environment2"});
+    ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.message;
+    const auto& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.dev);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_DOUBLE_EQ(o.fixedDt, 0.02);
+    EXPECT_DOUBLE_EQ(*o.timeLimit, 3.0);
+    EXPECT_EQ(*o.levels, 2);
+    EXPECT_EQ(o.windowWidth, 800);
+    EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_EQ(o.level, "Environment2");
+    EXPECT_EQ(o.dataDir, std::filesystem::absolute(dir));
+    // The log lives beside the save when a data directory is given.
+    EXPECT_EQ(o.logFile, std::filesystem::absolute(dir) / "rumbo.log");
+}
+
+TEST(CommandLine, BadArgumentsAreOneLineErrorsWithStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--seed", "many"},
+        {"--fixed-dt", "0"},
+        {"--time-limit", "-1"},
+        {"--levels", "0"},
+        {"--input", "/no/such/file.jsonl"},
+        {"--remote-config", "/no/such/config.json"},
+        {"--window", "big"},
+        {"--level", "Environment9"},
+        {"--screenshot", "x.png"},
+        {"--level", "Environment1", "--scene", "GamePlay"},
+    };
+    for (const auto& c : cases) {
+        auto r = Parse(c);
+        EXPECT_EQ(r.kind, ParseResult::Kind::Error) << c[0];
+        EXPECT_EQ(r.exitCode, 2) << c[0];
+        EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+        EXPECT_FALSE(r.message.empty());
+    }
+}
+
+TEST(CommandLine, HelpAndVersionExitCleanly) {
+    auto h = Parse({"--help"});
+    EXPECT_EQ(h.kind, ParseResult::Kind::Exit);
+    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_NE(h.message.find("--autoplay"), std::string::npos);
+    auto v = Parse({"--version"});
+    EXPECT_EQ(v.kind, ParseResult::Kind::Exit);
+    EXPECT_EQ(v.message.rfind("rumbo ", 0), 0u);
+}
+
+TEST(CommandLine, DataDirFollowsXdg) {
+    ::setenv("XDG_DATA_HOME", "/tmp/rumbo-xdg-data", 1);
+    ::setenv("XDG_STATE_HOME", "/tmp/rumbo-xdg-state", 1);
+    EXPECT_EQ(platform::DefaultDataDir(), std::filesystem::path("/tmp/rumbo-xdg-data/rumbo"));
+    EXPECT_EQ(platform::DefaultLogDir(), std::filesystem::path("/tmp/rumbo-xdg-state/rumbo"));
+    // A relative XDG value is ignored, as the base-directory rules ask.
+    ::setenv("XDG_DATA_HOME", "relative", 1);
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(platform::DefaultDataDir(), std::filesystem::path("/home/player/.local/share/rumbo"));
+}
