@@ -20,7 +20,7 @@ void Component::SetEnabled(bool on) {
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine r) {
-    return Engine::Current().routines.Start(std::move(r), object_->life());
+    return Engine::Current().routines.Start(std::move(r), object_->life(), life());
 }
 
 void Component::Invoke(std::string_view name, float delay) {

@@ -50,6 +50,12 @@ void Engine::SetStore(std::unique_ptr<PersistentStore> s) { store_ = std::move(s
 
 void Engine::AddHook(Phase phase, std::function<void()> hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
 
+void Engine::RunHooks(Phase phase) {
+    // Index loop over a deque: a hook may add hooks (a system made on first use plugs itself in).
+    auto& list = hooks_[static_cast<int>(phase)];
+    for (size_t i = 0; i < list.size(); ++i) list[i]();
+}
+
 void Engine::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0) {
         Log::Warningf("Ignoring time scale {}", scale);
@@ -71,7 +77,7 @@ void Engine::Step(double unscaledDt) {
 
     // 2. Work from other threads, devices, input actions, UI.
     mainThread.Drain();
-    for (auto& h : hooks_[static_cast<int>(Phase::Input)]) h();
+    RunHooks(Phase::Input);
 
     // 3. Start, Update.
     RunPendingStarts();
@@ -88,7 +94,7 @@ void Engine::Step(double unscaledDt) {
     ResumeDelayedCalls();
 
     // 6. Animation.
-    for (auto& h : hooks_[static_cast<int>(Phase::Animation)]) h();
+    RunHooks(Phase::Animation);
 
     // 7. Start, LateUpdate, camera rig.
     RunPendingStarts();
@@ -96,7 +102,7 @@ void Engine::Step(double unscaledDt) {
         Component* c = components_[i];
         if (c && c->enabled_ && c->started_ && c->object_->activeInHierarchy_) c->LateUpdate();
     }
-    for (auto& h : hooks_[static_cast<int>(Phase::Camera)]) h();
+    RunHooks(Phase::Camera);
 
     // 8. Destroys, scene loads.
     ProcessDestroys();
@@ -104,7 +110,7 @@ void Engine::Step(double unscaledDt) {
     ProcessDestroys();
 
     // 9. Drawing.
-    for (auto& h : hooks_[static_cast<int>(Phase::Draw)]) h();
+    RunHooks(Phase::Draw);
 }
 
 void Engine::RunPendingStarts() {
@@ -131,7 +137,9 @@ void Engine::ResumeDelayedCalls() {
     // Calls made by these calls are due at the earliest next frame.
     const size_t n = delayed_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (!delayed_[i].target || delayed_[i].sinceFrame >= time.frameCount || time.time < delayed_[i].due) continue;
+        // The same slack as timed waits: a delay of N frames' worth of seconds ends on the Nth.
+        if (!delayed_[i].target || delayed_[i].sinceFrame >= time.frameCount || time.time < delayed_[i].due - 1e-6)
+            continue;
         Component* c = delayed_[i].target.get();
         std::string name = delayed_[i].name;
         delayed_[i].target = nullptr;
@@ -177,7 +185,12 @@ void Engine::OnAttached(Component* c) {
     c->index_ = components_.size();
     components_.push_back(c);
     pendingStart_.push_back(c);
-    if (building_ > 0) return; // the build's end gives Awake to the whole scene at once
+    if (building_ > 0) {
+        // The build's end gives Awake to the whole scene at once; an object from before the build
+        // (a survivor given a component by the builder) is included in that.
+        if (deferredAwake_.empty() || deferredAwake_.back() != c->object_) deferredAwake_.push_back(c->object_);
+        return;
+    }
     if (c->object_->activeInHierarchy_) {
         c->awoken_ = true;
         c->Awake();
@@ -201,12 +214,14 @@ void Engine::Disable(Component* c) {
 }
 
 void Engine::OnActiveChanged(SceneObject* o, bool nowActive) {
-    if (building_ > 0) return;
     // Index loop: a life point may add components to this object.
     for (size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
         if (nowActive) {
             if (!o->activeInHierarchy_) break; // a life point switched the object off again
+            // During a scene build Awake waits for the build's end; components already awake
+            // (on objects from before the build) still get their OnEnable and OnDisable now.
+            if (building_ > 0 && !c->awoken_) continue;
             if (!c->awoken_) {
                 c->awoken_ = true;
                 c->Awake();
@@ -241,13 +256,23 @@ void Engine::FlushDeferred() {
 void Engine::Destroy(SceneObject* o) {
     if (!o || o->destroyPending_) return;
     o->destroyPending_ = true;
-    destroyQueue_.push_back(o);
+    destroyQueue_.emplace_back(o);
 }
 
 void Engine::Destroy(Component* c) {
-    if (!c || c->destroyPending_) return;
+    // A component of an object on its way out goes with it (this also keeps an OnDestroy from
+    // queueing a sibling that is freed before the queue is read).
+    if (!c || c->destroyPending_ || (c->object_ && c->object_->destroyPending_)) return;
     c->destroyPending_ = true;
-    componentDestroyQueue_.push_back(c);
+    componentDestroyQueue_.emplace_back(c);
+}
+
+void Engine::ForgetPendingStarts(std::vector<Component*> freed) {
+    if (freed.empty() || pendingStart_.empty()) return;
+    std::sort(freed.begin(), freed.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [&](Component* c) { return std::binary_search(freed.begin(), freed.end(), c); }),
+                        pendingStart_.end());
 }
 
 void Engine::DestroyNow(SceneObject* root) {
@@ -261,14 +286,17 @@ void Engine::DestroyNow(SceneObject* root) {
         o->destroyPending_ = true;
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
+    // Index loops: an OnDisable or OnDestroy may still add a component to its object.
     for (auto* o : order)
-        for (auto& c : o->components_) Disable(c.get());
+        for (size_t i = 0; i < o->components_.size(); ++i) Disable(o->components_[i].get());
     for (auto* o : order)
-        for (auto& c : o->components_)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
             if (c->awoken_) {
                 c->awoken_ = false;
                 c->OnDestroy();
             }
+        }
     // Unlink the subtree root.
     if (root->parent_) {
         auto& sib = root->parent_->children_;
@@ -277,16 +305,18 @@ void Engine::DestroyNow(SceneObject* root) {
         auto& roots = root->scene_->roots_;
         roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
     }
+    std::vector<Component*> unstarted;
     for (auto* o : order) {
         for (auto& c : o->components_) {
             components_[c->index_] = nullptr;
-            c->destroyPending_ = true;
+            if (!c->started_) unstarted.push_back(c.get());
         }
         o->children_.clear();
         o->parent_ = nullptr;
         o->scene_ = nullptr;
     }
     componentsDirty_ = true;
+    ForgetPendingStarts(std::move(unstarted));
     // Free them; handles see none from here on.
     std::vector<SceneObject*> sorted = order;
     std::sort(sorted.begin(), sorted.end());
@@ -300,9 +330,11 @@ void Engine::DestroyNow(SceneObject* root) {
 void Engine::ProcessDestroys() {
     // Life points may destroy more; keep going until nothing is queued.
     for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
-        std::vector<Component*> comps;
+        std::vector<Ref<Component>> comps;
         comps.swap(componentDestroyQueue_);
-        for (Component* c : comps) {
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue; // already went with its object
             SceneObject* o = c->object_;
             if (!o || o->destroyPending_) continue; // goes with its object
             Disable(c);
@@ -312,15 +344,15 @@ void Engine::ProcessDestroys() {
             }
             components_[c->index_] = nullptr;
             componentsDirty_ = true;
+            if (!c->started_) ForgetPendingStarts({c});
             auto& list = o->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
         }
-        std::vector<SceneObject*> objs;
+        std::vector<Ref<SceneObject>> objs;
         objs.swap(destroyQueue_);
-        // An object may be queued after its ancestor already took it down: check by handle.
-        std::vector<Ref<SceneObject>> refs(objs.begin(), objs.end());
-        for (auto& r : refs)
+        // An object may be queued after its ancestor already took it down: the handle tells.
+        for (auto& r : objs)
             if (r) DestroyNow(r.get());
     }
     if (componentsDirty_) {
@@ -332,9 +364,6 @@ void Engine::ProcessDestroys() {
                 components_[w++] = components_[i];
             }
         components_.resize(w);
-        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                           [](Component* c) { return c->destroyPending_; }),
-                            pendingStart_.end());
     }
 }
 
@@ -412,7 +441,13 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex, LoadScene
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
     int i = BuildIndexOf(name);
-    if (i < 0) Log::Errorf("Scene '{}' cannot be loaded: it is not in the build list", name);
+    if (i < 0) {
+        Log::Errorf("Scene '{}' cannot be loaded: it is not in the build list", name);
+        auto op = std::make_shared<AsyncOperation>();
+        op->isDone = true; // nothing will ever come of it; never leave a caller waiting forever
+        op->progress = 1;
+        return op;
+    }
     return LoadSceneAsync(i, mode);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Tween.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -172,12 +173,16 @@ private:
     void FlushDeferred();
     void Disable(Component* c);
     void Enable(Component* c);
+    void RunHooks(Phase phase);
+    // Drops components that are about to be freed from the pending Start list.
+    void ForgetPendingStarts(std::vector<Component*> freed);
 
     std::vector<std::unique_ptr<SceneObject>> objects_; // creation order
     std::vector<Component*> components_;                 // creation order; null after destroy
     std::vector<Component*> pendingStart_;
-    std::vector<SceneObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    // Handles, not pointers: a queued object can be freed with an ancestor before its turn comes.
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<SceneObject*> deferredAwake_; // objects created during a scene build
     int building_ = 0;
     Scene* buildingScene_ = nullptr;
@@ -193,7 +198,8 @@ private:
     };
     std::vector<PendingLoad> loads_;
     std::vector<DelayedCall> delayed_;
-    std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
+    // A deque so that a hook that adds hooks is not moved while it runs.
+    std::deque<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
     std::unique_ptr<PersistentStore> store_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_; // destroyed newest first

@@ -57,7 +57,8 @@ void Log::Write(LogLevel level, std::string_view msg) {
     }
     // Trace records are written by the main thread's sinks; lines from other threads still reach
     // the file log above.
-    if (Trace::Enabled() && std::this_thread::get_id() == s.mainThread)
+    // The thread is checked first: the sink list belongs to the main thread.
+    if (std::this_thread::get_id() == s.mainThread && Trace::Enabled())
         Trace::Emit("log", {{"msg", msg}});
 }
 

@@ -31,10 +31,16 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    bool OpenFile();
+    // Whether the file could be used, is not a store at all (moved aside), or could not be
+    // reached (permissions, locks, I/O), in which case it is left exactly where it is.
+    enum class OpenResult { Ok, NotAStore, Unreachable };
+    OpenResult OpenFile();
+    bool OpenReadOnly(); // what was saved, when the file or its directory cannot be written
+    bool ReadAll();
     void Close();
     bool Exec(const char* sql);
     void ReportWriteFailure(const std::string& what);
+    std::string lastError_;
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;

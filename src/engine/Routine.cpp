@@ -4,16 +4,23 @@
 #include "engine/Object.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
-bool RoutineState::OwnerAlive() const { return !ownerLife || ownerLife->ptr != nullptr; }
+bool RoutineState::OwnerAlive() const {
+    return (!ownerLife || ownerLife->ptr != nullptr) && (!componentLife || componentLife->ptr != nullptr);
+}
 
 RoutineState::~RoutineState() {
     if (handle) handle.destroy();
 }
 
 namespace {
+// Frame times are floats summed into a double clock, so N frames of dt can add up to a hair
+// under N x dt; a wait of exactly that long still ends on the Nth frame.
+constexpr double kWaitSlack = 1e-6;
+
 void Finish(RoutineState& s) {
     s.done = true;
     s.predicate = nullptr;
@@ -26,7 +33,13 @@ void Finish(RoutineState& s) {
 }
 } // namespace
 
-bool RoutineHandle::IsRunning() const { return state_ && !state_->done && state_->OwnerAlive(); }
+Routine::~Routine() {
+    if (state_ && state_->handle && !state_->done) Finish(*state_);
+}
+
+bool RoutineHandle::IsRunning() const {
+    return state_ && !state_->done && !state_->stopRequested && state_->OwnerAlive();
+}
 
 void RoutineHandle::Stop() {
     if (!state_ || state_->done) return;
@@ -43,6 +56,7 @@ void RoutineHandle::Suspend(RoutineState& self) const {
 
 void detail::SuspendOn(RoutineState& s, WaitKind kind, double seconds) {
     Engine& e = Engine::Current();
+    if (std::isnan(seconds)) seconds = 0; // a NaN wait would never end
     s.wait = kind;
     s.sinceFrame = e.time.frameCount;
     if (kind == WaitKind::Seconds)
@@ -63,9 +77,11 @@ RoutineScheduler::~RoutineScheduler() {
     for (auto& s : live_) Finish(*s);
 }
 
-RoutineHandle RoutineScheduler::Start(Routine r, std::shared_ptr<ObjectLife> owner) {
+RoutineHandle RoutineScheduler::Start(Routine r, std::shared_ptr<ObjectLife> owner,
+                                      std::shared_ptr<ObjectLife> component) {
     auto s = r.Release();
     s->ownerLife = std::move(owner);
+    s->componentLife = std::move(component);
     live_.push_back(s);
     Run(*s);
     return RoutineHandle(s);
@@ -86,8 +102,8 @@ void RoutineScheduler::Resume(uint64_t frame, double scaledTime, double unscaled
         bool ready = false;
         switch (s.wait) {
         case WaitKind::None: ready = false; break;
-        case WaitKind::Seconds: ready = scaledTime >= s.until; break;
-        case WaitKind::RealSeconds: ready = unscaledTime >= s.until; break;
+        case WaitKind::Seconds: ready = scaledTime >= s.until - kWaitSlack; break;
+        case WaitKind::RealSeconds: ready = unscaledTime >= s.until - kWaitSlack; break;
         case WaitKind::NextFrame: ready = true; break;
         case WaitKind::Until: ready = !s.predicate || s.predicate(); break;
         case WaitKind::Routine: ready = !s.awaited || s.awaited->done || !s.awaited->OwnerAlive(); break;

@@ -16,7 +16,8 @@ enum class WaitKind : uint8_t { None, Seconds, RealSeconds, NextFrame, Until, Ro
 
 struct RoutineState {
     std::coroutine_handle<> handle;
-    std::shared_ptr<ObjectLife> ownerLife; // the scene object the routine belongs to
+    std::shared_ptr<ObjectLife> ownerLife;     // the scene object the routine belongs to
+    std::shared_ptr<ObjectLife> componentLife; // the component whose member function it is
     WaitKind wait = WaitKind::None;
     double until = 0;       // scaled or unscaled clock value for the second waits
     uint64_t sinceFrame = 0; // frame in which the current wait began
@@ -49,7 +50,9 @@ public:
     Routine(Routine&& o) noexcept : state_(std::move(o.state_)) {}
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
-    ~Routine() = default;
+    // A routine that was never started frees its coroutine frame here (the frame holds the
+    // state, so nothing else would).
+    ~Routine();
 
     std::shared_ptr<RoutineState> Release() { return std::move(state_); }
 
@@ -143,7 +146,8 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    RoutineHandle Start(Routine r, std::shared_ptr<ObjectLife> owner);
+    // The routine ends when the owner (its scene object) or, if given, its component is destroyed.
+    RoutineHandle Start(Routine r, std::shared_ptr<ObjectLife> owner, std::shared_ptr<ObjectLife> component = {});
     // The routine phase of a frame.
     void Resume(uint64_t frame, double scaledTime, double unscaledTime);
     size_t LiveCount() const { return live_.size(); }

@@ -20,7 +20,7 @@ public:
     Vector3 localScale() const { return localScale_; }
     void SetLocalPosition(Vector3 p);
     void SetLocalRotation(Quaternion q);
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s);
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -52,6 +52,10 @@ public:
 
     // Bumped on every write; lets movers and caches notice a position set from outside.
     unsigned version() const { return version_; }
+    // Position and scale writes of every transform, counted together. A cache of many objects (the
+    // physics world) compares it with the count it last saw to learn cheaply that something may
+    // have been placed from outside since; rotations are not counted.
+    static unsigned long long placementWrites() { return placementWrites_; }
 
 private:
     SceneObject* owner_;
@@ -59,6 +63,7 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     unsigned version_ = 0;
+    static inline unsigned long long placementWrites_ = 0;
 };
 
 } // namespace engine

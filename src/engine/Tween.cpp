@@ -8,6 +8,9 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+constexpr float kEndSlack = 1e-5f; // seconds
+} // namespace
 
 float Evaluate(Ease ease, float t) {
     switch (ease) {
@@ -60,10 +63,13 @@ bool TweenHandle::IsActive() const {
 
 void TweenHandle::Kill(bool complete) {
     if (!s_ || s_->done) return;
+    // A tween whose target is gone ends without completing, whatever was asked.
+    const bool targetAlive = IsActive();
     s_->done = true;
-    if (complete && IsActive()) {
+    if (complete && targetAlive) {
         if (!s_->started && s_->capture) s_->capture();
         s_->started = true;
+        s_->completed = true;
         if (s_->apply) s_->apply(1.0f);
         if (s_->onComplete) s_->onComplete();
     }
@@ -89,13 +95,17 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
             s->started = true;
             if (s->capture) s->capture();
         }
-        float t = s->duration > 0 ? (s->elapsed - s->delay) / s->duration : 1.0f;
-        bool finished = t >= 1.0f;
-        float e = finished ? 1.0f : Evaluate(s->ease, Mathf::Clamp01(t));
+        const float run = s->elapsed - s->delay;
+        // Frame times summed in a float fall a hair short of the exact total; a tween as long as
+        // N frames still ends on the Nth.
+        const bool finished = run >= s->duration - kEndSlack;
+        float e = finished ? 1.0f : Evaluate(s->ease, Mathf::Clamp01(run / s->duration));
         if (s->apply) s->apply(e);
         if (s->onUpdate) s->onUpdate();
+        if (s->done) continue; // killed from its own update: no completion
         if (finished) {
             s->done = true;
+            s->completed = true;
             if (s->onComplete) s->onComplete();
         }
     }

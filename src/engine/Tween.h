@@ -26,6 +26,7 @@ struct TweenState {
     bool realTime = false;
     bool started = false;
     bool done = false;
+    bool completed = false; // reached its end (by time or by Kill(true)), as opposed to killed
     std::function<void()> capture;     // reads the start value, on the first update past the delay
     std::function<void(float)> apply;  // eased progress 0..1
     std::function<void()> onUpdate;
@@ -47,7 +48,7 @@ public:
     TweenHandle& OnComplete(std::function<void()> f);
 
     bool IsActive() const;
-    bool IsComplete() const { return s_ && s_->done && s_->started && s_->elapsed >= s_->delay + s_->duration; }
+    bool IsComplete() const { return s_ && s_->completed; }
     // Ends the tween where it stands; with complete, jumps to the end and calls its completion.
     void Kill(bool complete = false);
 

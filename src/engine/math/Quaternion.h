@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/math/Vector3.h"
 
+#include <cmath>
+
 namespace engine {
 
 // Unit rotation. Euler angles are degrees applied z, then x, then y (roll, pitch, yaw), so a yaw of
@@ -36,7 +38,7 @@ struct Quaternion {
     }
     Vector3 operator*(Vector3 v) const;
     // Same rotation: q and -q count as equal.
-    bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 1e-6f; }
+    bool operator==(Quaternion o) const { return std::fabs(Dot(*this, o)) > 1.0f - 1e-6f; }
     bool operator!=(Quaternion o) const { return !(*this == o); }
 };
 
