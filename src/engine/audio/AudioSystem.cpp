@@ -1,0 +1,47 @@
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine), backend_(std::make_unique<NullAudioBackend>()) {
+    engine_.AddHook(Phase::Draw, [this] { Sync(); });
+}
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) {
+        Log::Error("Audio: no backend given; keeping the current one");
+        return;
+    }
+    backend_ = std::move(backend);
+}
+
+void AudioSystem::SetListenerVolume(float v) {
+    if (!std::isfinite(v)) {
+        Log::Warningf("Audio: listener volume {} ignored", v);
+        return;
+    }
+    listenerVolume_ = std::clamp(v, 0.0f, 1.0f);
+}
+
+void AudioSystem::Add(AudioSource* s) {
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void AudioSystem::Remove(AudioSource* s) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}
+
+void AudioSystem::Sync() {
+    double now = engine_.time.unscaledTime;
+    for (AudioSource* s : sources_)
+        s->Sync(*backend_, now, listenerVolume_);
+}
+
+} // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+#include <memory>
+
+namespace engine {
+
+// Draws a mesh at this object's transform with its material.
+class MeshRenderer : public Renderer {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<const Mesh> m, std::shared_ptr<Material> mat) : mesh(std::move(m)) {
+        SetSharedMaterial(std::move(mat));
+    }
+    std::shared_ptr<const Mesh> mesh;
+};
+
+} // namespace engine
