@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/FrontScenes.h"
 #include "engine/Engine.h"
 
 namespace rumbo::content {
@@ -7,8 +8,13 @@ namespace rumbo::content {
 std::vector<engine::SceneInfo> BuildList() {
     // Scene builders are filled in by the scene modules as they are written.
     return {
-        {"InitialLoading", nullptr}, {"MainMenu", nullptr},     {"GamePlay", nullptr},     {"Environment1", nullptr},
-        {"Environment2", nullptr},   {"Environment3", nullptr}, {"AdvertisementTest", nullptr},
+        {"InitialLoading", BuildFirstScene},
+        {"MainMenu", BuildMainMenu},
+        {"GamePlay", nullptr},
+        {"Environment1", nullptr},
+        {"Environment2", nullptr},
+        {"Environment3", nullptr},
+        {"AdvertisementTest", BuildAdTestScene},
     };
 }
 

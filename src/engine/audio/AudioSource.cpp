@@ -50,7 +50,7 @@ bool AudioSource::CanPlay(const char* what, const std::shared_ptr<const AudioCli
 float AudioSource::Effective(const Voice& v, float listenerVolume) const {
     if (mute) return 0;
     float vol = std::isfinite(volume) ? volume : 0.0f;
-    return std::clamp(vol * v.volumeScale * listenerVolume, 0.0f, 1.0f);
+    return std::clamp(vol * v.volumeScale * listenerVolume * System().busVolume(isMusic), 0.0f, 1.0f);
 }
 
 bool AudioSource::Sounding(const Voice& v, double now) {

@@ -20,6 +20,7 @@ public:
     bool loop = false;
     bool playOnAwake = true; // play `clip` whenever the source is enabled
     bool mute = false;
+    bool isMusic = false; // follows the music volume setting rather than the sound one
 
     // Starts `clip` from its beginning (restarting it if it plays). One-shots go on.
     void Play();

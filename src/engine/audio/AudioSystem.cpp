@@ -22,6 +22,11 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);
 }
 
+void AudioSystem::SetBusVolumes(float music, float sound) {
+    musicVolume_ = std::isfinite(music) ? std::clamp(music, 0.0f, 1.0f) : 1.0f;
+    soundVolume_ = std::isfinite(sound) ? std::clamp(sound, 0.0f, 1.0f) : 1.0f;
+}
+
 void AudioSystem::SetListenerVolume(float v) {
     if (!std::isfinite(v)) {
         Log::Warningf("Audio: listener volume {} ignored", v);

@@ -25,6 +25,10 @@ public:
     // Master volume of everything heard, 0..1.
     float listenerVolume() const { return listenerVolume_; }
     void SetListenerVolume(float v);
+    // The player's two volume settings: music sources and every other sound, each 0..1 on top of
+    // the master volume.
+    float busVolume(bool music) const { return music ? musicVolume_ : soundVolume_; }
+    void SetBusVolumes(float music, float sound);
 
     int NextVoice() { return nextVoice_++; }
     void Add(AudioSource* s);
@@ -37,6 +41,8 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> sources_;
     float listenerVolume_ = 1;
+    float musicVolume_ = 1;
+    float soundVolume_ = 1;
     int nextVoice_ = 1;
 };
 

@@ -62,6 +62,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_option("--remote-config", remoteConfig, "Remote configuration document (JSON)")->check(fileCheck);
     app.add_option("--window", window, "Window size, WxH");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+    app.add_option("--max-fps", o.maxFps, "Cap the windowed frame rate (30, 60...; 0: unpaced, no vsync)")
+        ->check(CLI::Range(0, 1000));
     app.add_option("--screenshot", screenshot, "Write a PNG of one frame");
     app.add_option("--screenshot-at", screenshotAt, "Unscaled time of the screenshot frame")->check(CLI::NonNegativeNumber);
     auto* dev = app.add_option_group("development");

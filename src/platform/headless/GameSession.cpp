@@ -6,6 +6,8 @@
 #include "engine/Trace.h"
 #include "game/RunSettings.h"
 #include "platform/headless/TraceWriter.h"
+#include "sdk/SdkRuntime.h"
+#include "sdk/SdkSettings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -37,11 +39,34 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
         };
     }
 
-    std::string err = rumbo::content::Start(e, {options_.scene, options_.level});
-    if (!err.empty()) {
-        engine::Log::Error(err);
-        Quit("error: " + err);
+    // The outside-service stand-ins: how they behave, where analytics go, what the remote
+    // configuration answers.
+    sdk::SdkSettings sdkSettings;
+    if (!options_.sdkConfig.empty()) {
+        std::string err;
+        auto loaded = sdk::SdkSettings::Load(options_.sdkConfig, err);
+        if (!loaded) {
+            Fail(err);
+            return;
+        }
+        sdkSettings = *loaded;
     }
+    if (!options_.remoteConfig.empty()) sdkSettings.remoteConfig.document = options_.remoteConfig;
+    // In a window the player closes a full-screen ad; headless it closes itself.
+    if (!options_.headless) sdkSettings.autoCloseAds = false;
+    auto& sdkRuntime = e.GetService<sdk::SdkRuntime>();
+    sdkRuntime.SetDataDirectory(options_.dataDir);
+    sdkRuntime.Configure(sdkSettings);
+    if (!sdkSettings.seed) sdkRuntime.Seed(options_.seed);
+
+    std::string err = rumbo::content::Start(e, {options_.scene, options_.level});
+    if (!err.empty()) Fail(err);
+}
+
+void GameSession::Fail(const std::string& message) {
+    engine::Log::Error(message);
+    std::fprintf(stderr, "rumbo: %s\n", message.c_str());
+    Quit("error: " + message);
 }
 
 GameSession::~GameSession() {
@@ -66,7 +91,7 @@ void GameSession::Frame(double dt) {
 
 int RunHeadless(const RunOptions& options) {
     GameSession session(options);
-    if (session.Finished()) return session.endReason().rfind("error", 0) == 0 ? 2 : 0;
+    if (session.Finished()) return session.failed() ? 2 : 0;
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.fixedDt));
@@ -77,7 +102,7 @@ int RunHeadless(const RunOptions& options) {
             std::this_thread::sleep_until(next);
         }
     }
-    return session.endReason().rfind("error", 0) == 0 ? 2 : 0;
+    return session.failed() ? 2 : 0;
 }
 
 } // namespace platform

@@ -33,6 +33,9 @@ public:
     bool Finished() const { return !endReason_.empty(); }
     const std::string& endReason() const { return endReason_; }
     void Quit(const std::string& reason);
+    // Ends the run before it starts with a one-line message (exit status 2).
+    void Fail(const std::string& message);
+    bool failed() const { return endReason_.rfind("error", 0) == 0; }
 
 private:
     RunOptions options_;

@@ -25,6 +25,8 @@ struct RunOptions {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
+    // Windowed frame-rate cap: -1 follows the display (vsync), 0 runs unpaced, N caps at N fps.
+    int maxFps = -1;
     std::filesystem::path screenshotFile;
     double screenshotAt = 0;
     std::string level; // EnvironmentN, development only

@@ -1,0 +1,208 @@
+#include "content/FrontScenes.h"
+
+#include "content/Sounds.h"
+#include "content/UiKit.h"
+#include "engine/Engine.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/InitialLoading.h"
+#include "game/LoadingInstance.h"
+#include "game/LoadingScreen.h"
+#include "game/MenuManager.h"
+#include "game/MusicController.h"
+#include "monetisation/AdsOnOff.h"
+#include "monetisation/Instance.h"
+#include "monetisation/MX_Manager.h"
+#include "monetisation/TestCalling.h"
+#include "monetisation/myAdManager.h"
+
+namespace rumbo::content {
+
+using engine::Color;
+using engine::Key;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+engine::Camera* MakeCamera(engine::Scene& s, Vector3 at, Vector3 lookAt, Color background) {
+    engine::SceneObject* o = s.CreateObject("Main Camera");
+    o->tag = "MainCamera";
+    o->transform().SetPosition(at);
+    o->transform().LookAt(lookAt);
+    auto* cam = o->AddComponent<engine::Camera>();
+    cam->backgroundColor = background;
+    o->AddComponent<engine::AudioListener>();
+    return cam;
+}
+
+void MakeSun(engine::Scene& s, Vector3 euler, Color color, float intensity) {
+    engine::SceneObject* o = s.CreateObject("Directional Light");
+    o->transform().SetEulerAngles(euler);
+    auto* l = o->AddComponent<engine::Light>();
+    l->color = color;
+    l->intensity = intensity;
+}
+
+} // namespace
+
+void BuildFirstScene(engine::Scene& s) {
+    engine::RenderSettings::For(s).skybox =
+        engine::RenderSettings::GradientSky("splashSky", {0.10f, 0.12f, 0.30f}, {0.85f, 0.45f, 0.25f}, {0.08f, 0.06f, 0.10f});
+    engine::RenderSettings::Active().skybox = engine::RenderSettings::For(s).skybox;
+    MakeCamera(s, {0, 1.5f, -6}, {0, 1.5f, 0}, {0.08f, 0.09f, 0.16f});
+
+    s.CreateObject("InitialLoading")->AddComponent<InitialLoading>();
+
+    // The service locator carries the switchboard, the ad manager and analytics with it.
+    engine::SceneObject* locator = s.CreateObject("Instance");
+    auto* inst = locator->AddComponent<Instance>();
+    engine::SceneObject* switches = s.CreateObject("AdsOnOff", locator);
+    inst->ads_OnOff = switches->AddComponent<AdsOnOff>();
+    inst->ads_OnOff->UseThisPlugin = true; // the switches come from the remote configuration
+    engine::SceneObject* ads = s.CreateObject("myAdManager", locator);
+    auto* adManager = ads->AddComponent<myAdManager>();
+    adManager->bannerID = "ca-app-pub-3940256099942544/6300978111";
+    adManager->bigBannerID = "ca-app-pub-3940256099942544/6300978111";
+    adManager->interstitialID = "ca-app-pub-3940256099942544/1033173712";
+    adManager->rewardedVideoID = "ca-app-pub-3940256099942544/5224354917";
+    adManager->appOpenId = "ca-app-pub-3940256099942544/3419835294";
+    adManager->SetVelaGameIds("5511320", "5511321");
+    inst->my_AdManager = adManager;
+    inst->mx_Manager = s.CreateObject("MX_Manager", locator)->AddComponent<MX_Manager>();
+
+    // The music plays from here for the whole run; this scene is loaded once.
+    engine::SceneObject* music = s.CreateObject("MusicController");
+    auto* musicSource = music->AddComponent<engine::AudioSource>();
+    musicSource->clip = Sounds::Music();
+    musicSource->loop = true;
+    musicSource->playOnAwake = false;
+    musicSource->volume = 0.55f;
+    musicSource->isMusic = true;
+    MenuManager::ApplyVolumes();
+    music->AddComponent<MusicController>();
+
+    // The loading screen, on the object that survives every load.
+    engine::SceneObject* keeper = s.CreateObject("LoadingInstance");
+    keeper->AddComponent<LoadingInstance>();
+    auto* screen = keeper->AddComponent<LoadingScreen>();
+    auto* canvas = MakeCanvas(s, "LoadingCanvas", 100);
+    canvas->sceneObject()->SetParent(keeper, false);
+    engine::Image* panel = MakePanel(canvas->sceneObject(), "loadingScreen", {0.05f, 0.06f, 0.10f, 1});
+    MakeLabel(panel->sceneObject(), "loadingTitle", "RUMBO", {{0.5f, 0.62f}, {800, 160}}, 120, Palette::primary, true);
+    MakeImage(panel->sceneObject(), "loadingBarBack", {1, 1, 1, 0.15f}, {{0.5f, 0.35f}, {700, 28}});
+    engine::Image* bar = MakeImage(panel->sceneObject(), "loadingBar", Palette::primary, {{0.5f, 0.35f}, {700, 28}});
+    bar->type = engine::ImageType::Filled;
+    bar->fillMethod = engine::FillMethod::Horizontal;
+    bar->SetFillAmount(0);
+    screen->loadingScreen = panel->sceneObject();
+    screen->loadingBar = bar;
+    screen->progressText = MakeLabel(panel->sceneObject(), "progressText", "0%", {{0.5f, 0.27f}, {300, 60}}, 40);
+    panel->sceneObject()->SetActive(false);
+
+    // The splash shown for the two seconds before the menu.
+    auto* splash = MakeCanvas(s, "SplashCanvas");
+    MakeLabel(splash->sceneObject(), "title", "RUMBO", {{0.5f, 0.58f}, {900, 200}}, 150, Palette::primary, true);
+    MakeLabel(splash->sceneObject(), "subtitle", "a brawler", {{0.5f, 0.42f}, {600, 60}}, 40, {1, 1, 1, 0.8f});
+}
+
+void BuildMainMenu(engine::Scene& s) {
+    MakeCamera(s, {0, 1.6f, -5}, {0, 1.2f, 0}, {0.2f, 0.3f, 0.5f});
+    MakeSun(s, {50, -30, 0}, {1, 0.96f, 0.9f}, 1.1f);
+
+    engine::SceneObject* o = s.CreateObject("MenuManager");
+    auto* menu = o->AddComponent<MenuManager>();
+    menu->audioSource = o->AddComponent<engine::AudioSource>();
+    menu->audioSource->playOnAwake = false;
+    menu->buttonClipSound = Sounds::Click();
+    menu->skyboxes = {
+        engine::RenderSettings::GradientSky("menuSkyDawn", {0.36f, 0.55f, 0.90f}, {1.0f, 0.75f, 0.55f}, {0.25f, 0.22f, 0.28f}),
+        engine::RenderSettings::GradientSky("menuSkyDusk", {0.20f, 0.12f, 0.40f}, {0.95f, 0.45f, 0.35f}, {0.12f, 0.08f, 0.14f}),
+        engine::RenderSettings::GradientSky("menuSkyNight", {0.03f, 0.04f, 0.12f}, {0.20f, 0.25f, 0.50f}, {0.02f, 0.02f, 0.05f}),
+    };
+    engine::SceneObject* bg = s.CreateObject("mainMenuBg");
+    menu->mainMenuBg = bg->AddComponent<engine::AudioSource>();
+    menu->mainMenuBg->clip = Sounds::MenuBackground();
+    menu->mainMenuBg->loop = true;
+    menu->mainMenuBg->volume = 0.6f;
+    menu->mainMenuBg->isMusic = true;
+
+    auto* canvas = MakeCanvas(s, "MenuCanvas");
+    engine::SceneObject* root = canvas->sceneObject();
+    MakeLabel(root, "title", "RUMBO", {{0.5f, 0.74f}, {900, 200}}, 150, Palette::primary, true);
+    menu->playButton = MakeButton(root, "playButton", "PLAY", {{0.5f, 0.42f}, {360, 110}}, Palette::primary,
+                                  Key::Enter, engine::GamepadButton::South, 52);
+    menu->playButton->onClick.AddListener([menu] { menu->ButtonClick("playButton"); });
+    engine::Image* coinBack = MakePanel(root, "coinsBack", Palette::panel, Place{{1, 1}, {240, 70}, {-140, -55}});
+    menu->coinsText = MakeLabel(coinBack->sceneObject(), "coinsText", "0 $", {{0.5f, 0.5f}, {220, 60}}, 38, Palette::gold, true);
+
+    // Settings: camera sensitivity and the two volumes, kept in the store.
+    engine::Image* settings = MakePanel(root, "settingsPanel", Palette::panel, Place{{0.5f, 0.5f}, {640, 420}});
+    engine::SceneObject* sp = settings->sceneObject();
+    MakeLabel(sp, "settingsTitle", "SETTINGS", {{0.5f, 0.88f}, {500, 60}}, 44, Palette::text, true);
+    MakeLabel(sp, "sensitivityLabel", "Camera", {{0.18f, 0.66f}, {200, 50}}, 30);
+    menu->cameraSensitivitySlider = MakeSlider(sp, "cameraSensitivitySlider", {{0.62f, 0.66f}, {360, 24}}, 0.25f, 2, 1);
+    MakeLabel(sp, "musicLabel", "Music", {{0.18f, 0.48f}, {200, 50}}, 30);
+    menu->musicVolumeSlider = MakeSlider(sp, "musicVolumeSlider", {{0.62f, 0.48f}, {360, 24}}, 0, 1, 1);
+    MakeLabel(sp, "soundLabel", "Sound", {{0.18f, 0.30f}, {200, 50}}, 30);
+    menu->soundVolumeSlider = MakeSlider(sp, "soundVolumeSlider", {{0.62f, 0.30f}, {360, 24}}, 0, 1, 1);
+    engine::Button* close = MakeButton(sp, "closeSettingsButton", "DONE", {{0.5f, 0.1f}, {220, 70}}, Palette::secondary,
+                                       Key::Escape, engine::GamepadButton::East, 32);
+    close->onClick.AddListener([menu, sp] {
+        menu->SaveCameraSenstivity();
+        menu->SaveVolumes();
+        menu->PanelFalse(sp);
+    });
+    menu->settingsPanel = sp;
+    sp->SetActive(false);
+    engine::Button* open = MakeButton(root, "settingsButton", "SETTINGS", {{0.5f, 0.24f}, {300, 80}}, Palette::secondary,
+                                      Key::O, engine::GamepadButton::North, 32);
+    open->onClick.AddListener([menu] {
+        menu->ButtonClick("settingsButton");
+        menu->OpenSettings();
+    });
+}
+
+void BuildAdTestScene(engine::Scene& s) {
+    MakeCamera(s, {0, 1.5f, -6}, {0, 1.5f, 0}, {0.15f, 0.15f, 0.18f});
+    engine::SceneObject* o = s.CreateObject("TestCalling");
+    auto* calls = o->AddComponent<TestCalling>();
+    auto* canvas = MakeCanvas(s, "AdTestCanvas");
+    engine::SceneObject* root = canvas->sceneObject();
+    MakeLabel(root, "title", "Advertisement test", {{0.5f, 0.92f}, {900, 80}}, 50, Palette::text, true);
+    struct Entry {
+        const char* name;
+        const char* caption;
+        std::function<void()> call;
+    };
+    const std::vector<Entry> entries = {
+        {"showBannerButton", "Show banner", [calls] { calls->showBanner(); }},
+        {"hideBannerButton", "Hide banner", [calls] { calls->hideBanner(); }},
+        {"showBigBannerButton", "Show big banner", [calls] { calls->showBigBanner(); }},
+        {"hideBigBannerButton", "Hide big banner", [calls] { calls->hideBigBanner(); }},
+        {"interstitialButton", "Interstitial", [calls] { calls->ShowBothInterstitial(); }},
+        {"rewardedButton", "Rewarded", [calls] { calls->showRewardVideo(); }},
+        {"appOpenButton", "App open", [calls] { calls->ShowAppOpen(); }},
+        {"designEventButton", "Design event", [calls] { calls->ClickButton("designEventButton"); }},
+        {"levelStartButton", "Level start", [calls] { calls->LevelStart(0); }},
+        {"levelWinButton", "Level win", [calls] { calls->LevelWin(0); }},
+        {"levelFailButton", "Level fail", [calls] { calls->LevelFail(0); }},
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        float col = i % 2 == 0 ? 0.3f : 0.7f;
+        float row = 0.78f - static_cast<float>(i / 2) * 0.13f;
+        engine::Button* b = MakeButton(root, entries[i].name, entries[i].caption, {{col, row}, {420, 72}},
+                                       Palette::secondary, std::nullopt, std::nullopt, 30);
+        b->onClick.AddListener(entries[i].call);
+    }
+}
+
+} // namespace rumbo::content

@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+namespace engine {
+class AudioClip;
+}
+
+namespace rumbo::content {
+
+// Every sound of the game, synthesized once per process and shared.
+struct Sounds {
+    static std::shared_ptr<const engine::AudioClip> Click();
+    static std::shared_ptr<const engine::AudioClip> MenuBackground(); // a soft pad that loops
+    static std::shared_ptr<const engine::AudioClip> Music();          // the looping fight track
+    static std::shared_ptr<const engine::AudioClip> Hit();            // the player's blow landing
+    static std::shared_ptr<const engine::AudioClip> EnemyPunch();
+    static std::shared_ptr<const engine::AudioClip> Shield();
+    static std::shared_ptr<const engine::AudioClip> Hurt();
+    static std::shared_ptr<const engine::AudioClip> Whoosh(); // a dash
+};
+
+} // namespace rumbo::content

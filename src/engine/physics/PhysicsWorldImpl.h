@@ -1,0 +1,38 @@
+#pragma once
+// The physics world's state, shared by PhysicsWorld.cpp and CharacterMotion.cpp. Internal.
+#include "engine/physics/MoverGrid.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/StaticWorld.h"
+
+#include <vector>
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& e) : engine(e) {}
+
+    // Re-reads transforms when anything was placed since the last look.
+    void EnsureSynced();
+    void SyncAll();
+    // Follows a transform written from outside and the component's fields; true when the capsule
+    // moved or changed shape.
+    bool SyncCharacter(CharacterController& c);
+    // The capsule as the component's fields and the last seen placement make it.
+    physics::MoverShape ShapeOf(CharacterController& c);
+
+    Engine& engine;
+    physics::StaticWorld statics;
+    physics::MoverGrid movers;
+    unsigned long long seenWrites = ~0ULL;
+    // Reused by every move and sweep, so they allocate nothing once warm.
+    std::vector<int> staticScratch;
+    std::vector<uint32_t> moverScratch;
+    std::vector<physics::MoverGrid::CellView> cellScratch;
+    struct OrderedCell {
+        float entry;
+        const std::vector<uint32_t>* ids;
+    };
+    std::vector<OrderedCell> orderScratch;
+};
+
+} // namespace engine

@@ -1,0 +1,385 @@
+#include "engine/physics/StaticWorld.h"
+
+#include "engine/SceneObject.h"
+#include "engine/physics/CapsuleMath.h"
+#include "engine/physics/Collider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace engine::physics {
+namespace {
+
+btVector3 Bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 Rv(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion Bt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+bool Same(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool Same(Quaternion a, Quaternion b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+// Keeps the nearest hit and, on meshes, which triangle it was.
+struct NearestCast : btCollisionWorld::ConvexResultCallback {
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    int triangle = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        point = r.m_hitPointLocal;
+        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return m_closestHitFraction;
+    }
+};
+
+struct CollectIds : btBroadphaseAabbCallback {
+    std::vector<int>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        out->push_back(obj->getUserIndex());
+        return true;
+    }
+};
+
+struct NearTriangle : btTriangleCallback {
+    btVector3 center;
+    btScalar radius2;
+    bool found = false;
+    void processTriangle(btVector3* t, int, int) override {
+        if (found) return;
+        Vector3 p = ClosestOnTriangle(Rv(center), Rv(t[0]), Rv(t[1]), Rv(t[2]));
+        if ((p - Rv(center)).sqrMagnitude() < radius2) found = true;
+    }
+};
+
+} // namespace
+
+struct StaticWorld::Bullet {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+};
+
+struct StaticWorld::Entry {
+    int id = -1;
+    Collider* owner = nullptr;
+    StaticShape shape;
+    // Placement as last read from the transform.
+    unsigned version = 0;
+    bool placed = false;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale{1, 1, 1};
+    Vector3 builtScale{0, 0, 0}; // scale the mesh vertices were baked with
+    // Box: world centre, rotation and half extents. An upright box (turned only about the
+    // vertical) is swept in closed form; Bullet's convex cast costs several times more.
+    Vector3 boxCenter;
+    Vector3 half;
+    bool upright = false;
+    // Plane.
+    HalfSpace plane;
+    // Mesh: scaled local vertices, kept for face normals.
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionShape> btShape;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    bool rebuild = true;
+};
+
+StaticWorld::StaticWorld() : bt_(std::make_unique<Bullet>()) {}
+
+StaticWorld::~StaticWorld() {
+    for (auto& e : entries_)
+        if (e && e->inWorld) bt_->world.removeCollisionObject(e->object.get());
+}
+
+Collider* StaticWorld::Owner(int id) const {
+    return entries_[static_cast<size_t>(id)]->owner;
+}
+
+int StaticWorld::Add(Collider* owner, const StaticShape& shape) {
+    int id;
+    if (!free_.empty()) {
+        id = free_.back();
+        free_.pop_back();
+    } else {
+        id = static_cast<int>(entries_.size());
+        entries_.emplace_back();
+    }
+    auto e = std::make_unique<Entry>();
+    e->id = id;
+    e->owner = owner;
+    e->shape = shape;
+    entries_[static_cast<size_t>(id)] = std::move(e);
+    if (shape.kind == StaticShape::Kind::Plane) planes_.push_back(id);
+    ++live_;
+    Place(*entries_[static_cast<size_t>(id)]);
+    return id;
+}
+
+void StaticWorld::Refresh(int id, const StaticShape& shape) {
+    Entry& e = *entries_[static_cast<size_t>(id)];
+    assert(e.shape.kind == shape.kind);
+    e.shape = shape;
+    e.rebuild = true;
+    Place(e);
+}
+
+void StaticWorld::Remove(int id) {
+    auto& slot = entries_[static_cast<size_t>(id)];
+    assert(slot);
+    if (slot->inWorld) bt_->world.removeCollisionObject(slot->object.get());
+    if (slot->shape.kind == StaticShape::Kind::Plane)
+        planes_.erase(std::remove(planes_.begin(), planes_.end(), id), planes_.end());
+    slot.reset();
+    free_.push_back(id);
+    --live_;
+}
+
+void StaticWorld::SyncPlacement(int id) {
+    Entry& e = *entries_[static_cast<size_t>(id)];
+    const Transform& t = e.owner->transform();
+    // A parent's move leaves this transform's version alone, so parented colliders are re-read.
+    if (e.placed && t.version() == e.version && !e.owner->sceneObject()->parent()) return;
+    Place(e);
+}
+
+void StaticWorld::SyncAll() {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i]) SyncPlacement(static_cast<int>(i));
+}
+
+void StaticWorld::Place(Entry& e) {
+    const Transform& t = e.owner->transform();
+    const Vector3 p = t.position();
+    const Quaternion q = t.rotation();
+    const Vector3 s = t.lossyScale();
+    e.version = t.version();
+    if (e.placed && !e.rebuild && Same(p, e.position) && Same(q, e.rotation) && Same(s, e.scale)) return;
+    e.placed = true;
+    e.position = p;
+    e.rotation = q;
+    e.scale = s;
+
+    switch (e.shape.kind) {
+    case StaticShape::Kind::Plane: {
+        e.plane.normal = (q * Vector3::up()).normalized();
+        if (e.plane.normal == Vector3::zero()) e.plane.normal = Vector3::up();
+        e.plane.offset = Vector3::Dot(e.plane.normal, p);
+        e.rebuild = false;
+        return;
+    }
+    case StaticShape::Kind::Box: {
+        Vector3 half = Vector3::Scale(s, e.shape.size) * 0.5f;
+        half = {std::max(std::fabs(half.x), 1e-3f), std::max(std::fabs(half.y), 1e-3f),
+                std::max(std::fabs(half.z), 1e-3f)};
+        e.boxCenter = t.TransformPoint(e.shape.center);
+        e.upright = std::fabs((q * Vector3::up()).y) > 1 - 1e-6f;
+        if (e.rebuild || !Same(half, e.half)) {
+            e.half = half;
+            auto box = std::make_unique<btBoxShape>(Bt(half));
+            // Bullet rounds a box's edges by its margin; keep that small next to thin boxes.
+            box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+            e.btShape = std::move(box);
+        }
+        break;
+    }
+    case StaticShape::Kind::Mesh: {
+        if (e.rebuild || !Same(s, e.builtScale)) {
+            e.builtScale = s;
+            e.vertices.clear();
+            e.triangles.clear();
+            if (e.shape.vertices && e.shape.triangles) {
+                for (const Vector3& v : *e.shape.vertices)
+                    e.vertices.push_back(Vector3::Scale(s, v));
+                e.triangles = *e.shape.triangles;
+            }
+            e.btShape.reset();
+            e.mesh.reset();
+            if (!e.triangles.empty()) {
+                e.mesh = std::make_unique<btTriangleMesh>(true, false);
+                for (size_t i = 0; i + 2 < e.triangles.size(); i += 3)
+                    e.mesh->addTriangle(Bt(e.vertices[static_cast<size_t>(e.triangles[i])]),
+                                        Bt(e.vertices[static_cast<size_t>(e.triangles[i + 1])]),
+                                        Bt(e.vertices[static_cast<size_t>(e.triangles[i + 2])]));
+                e.btShape = std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
+            }
+        }
+        break;
+    }
+    }
+    e.rebuild = false;
+
+    if (!e.btShape) { // an empty mesh collides with nothing
+        if (e.inWorld) bt_->world.removeCollisionObject(e.object.get());
+        e.inWorld = false;
+        return;
+    }
+    if (!e.object) {
+        e.object = std::make_unique<btCollisionObject>();
+        e.object->setUserIndex(e.id);
+    }
+    e.object->setCollisionShape(e.btShape.get());
+    const Vector3 origin = e.shape.kind == StaticShape::Kind::Box ? e.boxCenter : p;
+    e.object->setWorldTransform(btTransform(Bt(q), Bt(origin)));
+    if (!e.inWorld) {
+        bt_->world.addCollisionObject(e.object.get());
+        e.inWorld = true;
+    } else {
+        bt_->world.updateSingleAabb(e.object.get());
+    }
+}
+
+void StaticWorld::Query(Vector3 lo, Vector3 hi, std::vector<int>& out) const {
+    CollectIds cb;
+    cb.out = &out;
+    bt_->broadphase.aabbTest(Bt(lo), Bt(hi), cb);
+    for (int id : planes_)
+        if (Touches(id, lo, hi)) out.push_back(id);
+}
+
+bool StaticWorld::Touches(int id, Vector3 lo, Vector3 hi) const {
+    const Entry& e = *entries_[static_cast<size_t>(id)];
+    if (e.shape.kind == StaticShape::Kind::Plane) {
+        const Vector3 mid = (lo + hi) * 0.5f, ext = (hi - lo) * 0.5f;
+        const HalfSpace& h = e.plane;
+        return Vector3::Dot(h.normal, mid) - (std::fabs(h.normal.x) * ext.x + std::fabs(h.normal.y) * ext.y +
+                                              std::fabs(h.normal.z) * ext.z) <=
+               h.offset;
+    }
+    if (!e.inWorld) return false;
+    const btBroadphaseProxy* p = e.object->getBroadphaseHandle();
+    return p->m_aabbMin.x() <= hi.x && p->m_aabbMax.x() >= lo.x && p->m_aabbMin.y() <= hi.y &&
+           p->m_aabbMax.y() >= lo.y && p->m_aabbMin.z() <= hi.z && p->m_aabbMax.z() >= lo.z;
+}
+
+bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, Vector3 delta,
+                        StaticHit& hit) const {
+    const Entry& e = *entries_[static_cast<size_t>(id)];
+    if (e.shape.kind == StaticShape::Kind::Plane) {
+        float t;
+        Vector3 point;
+        const SweepOutcome r = SweepCapsuleHalfSpace(e.plane, from, halfSegment, radius, delta, t, point);
+        if (r == SweepOutcome::Miss) return false;
+        if (r == SweepOutcome::Inside && Vector3::Dot(delta, e.plane.normal) >= 0) return false;
+        hit.t = t;
+        hit.normal = e.plane.normal;
+        hit.point = point;
+        hit.triangle = -1;
+        return true;
+    }
+    if (e.shape.kind == StaticShape::Kind::Box && e.upright) {
+        const Quaternion toLocal = Quaternion::Inverse(e.rotation);
+        const Vector3 d = toLocal * delta;
+        float t;
+        Vector3 n, point;
+        const SweepOutcome r = SweepCapsuleUprightBox(toLocal * (from - e.boxCenter), d, e.half, halfSegment,
+                                                      radius, t, n, point);
+        if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && Vector3::Dot(n, d) >= 0)) return false;
+        hit.t = t;
+        hit.normal = e.rotation * n;
+        hit.point = e.boxCenter + e.rotation * point;
+        hit.triangle = -1;
+        return true;
+    }
+    if (!e.inWorld || delta.sqrMagnitude() < 1e-14f) return false;
+    btSphereShape sphere(radius);
+    btCapsuleShape capsule(radius, 2 * halfSegment);
+    const btConvexShape* cast = halfSegment > 0 ? static_cast<const btConvexShape*>(&capsule) : &sphere;
+    const btTransform a(btQuaternion::getIdentity(), Bt(from));
+    const btTransform b(btQuaternion::getIdentity(), Bt(from + delta));
+    NearestCast cb;
+    btCollisionWorld::objectQuerySingle(cast, a, b, e.object.get(), e.object->getCollisionShape(),
+                                        e.object->getWorldTransform(), cb, 0);
+    if (!cb.hasHit()) return false;
+    hit.t = std::clamp(static_cast<float>(cb.m_closestHitFraction), 0.0f, 1.0f);
+    hit.normal = Rv(cb.normal).normalized();
+    hit.point = Rv(cb.point);
+    hit.triangle = cb.triangle;
+    // Bullet's normal faces the swept shape; a move that does not go into it is no contact.
+    return Vector3::Dot(hit.normal, delta) < 0;
+}
+
+bool StaticWorld::SphereOverlaps(int id, Vector3 c, float r) const {
+    const Entry& e = *entries_[static_cast<size_t>(id)];
+    switch (e.shape.kind) {
+    case StaticShape::Kind::Plane:
+        return Vector3::Dot(e.plane.normal, c) - e.plane.offset < r;
+    case StaticShape::Kind::Box: {
+        const Vector3 l = Quaternion::Inverse(e.rotation) * (c - e.boxCenter);
+        const Vector3 q{std::clamp(l.x, -e.half.x, e.half.x), std::clamp(l.y, -e.half.y, e.half.y),
+                        std::clamp(l.z, -e.half.z, e.half.z)};
+        return (l - q).sqrMagnitude() < r * r;
+    }
+    case StaticShape::Kind::Mesh: {
+        if (!e.inWorld) return false;
+        NearTriangle cb;
+        cb.center = Bt(Quaternion::Inverse(e.rotation) * (c - e.position));
+        cb.radius2 = r * r;
+        const btVector3 ext(r, r, r);
+        static_cast<btConcaveShape*>(e.btShape.get())
+            ->processAllTriangles(&cb, cb.center - ext, cb.center + ext);
+        return cb.found;
+    }
+    }
+    return false;
+}
+
+Vector3 StaticWorld::SurfaceNormal(int id, const StaticHit& hit) const {
+    const Entry& e = *entries_[static_cast<size_t>(id)];
+    switch (e.shape.kind) {
+    case StaticShape::Kind::Plane:
+        return e.plane.normal;
+    case StaticShape::Kind::Box: {
+        const Vector3 l = Quaternion::Inverse(e.rotation) * (hit.point - e.boxCenter);
+        // Closed-form contacts lie on the box; Bullet's on its edges rounded by the margin.
+        const float tol = e.upright ? 1e-3f : 0.05f;
+        Vector3 best = hit.normal;
+        float bestUp = -2;
+        const float lv[3] = {l.x, l.y, l.z};
+        const float hv[3] = {e.half.x, e.half.y, e.half.z};
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sign : {-1.0f, 1.0f}) {
+                if (sign * lv[axis] < hv[axis] - tol) continue;
+                Vector3 local{axis == 0 ? sign : 0, axis == 1 ? sign : 0, axis == 2 ? sign : 0};
+                Vector3 n = e.rotation * local;
+                if (n.y > bestUp) {
+                    bestUp = n.y;
+                    best = n;
+                }
+            }
+        return best;
+    }
+    case StaticShape::Kind::Mesh: {
+        const size_t i = static_cast<size_t>(hit.triangle) * 3;
+        if (hit.triangle < 0 || i + 2 >= e.triangles.size()) return hit.normal;
+        const Vector3 a = e.vertices[static_cast<size_t>(e.triangles[i])];
+        const Vector3 b = e.vertices[static_cast<size_t>(e.triangles[i + 1])];
+        const Vector3 c = e.vertices[static_cast<size_t>(e.triangles[i + 2])];
+        Vector3 n = (e.rotation * Vector3::Cross(b - a, c - a)).normalized();
+        if (n == Vector3::zero()) return hit.normal;
+        return Vector3::Dot(n, hit.normal) < 0 ? -n : n;
+    }
+    }
+    return hit.normal;
+}
+
+} // namespace engine::physics

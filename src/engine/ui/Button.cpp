@@ -1,0 +1,53 @@
+#include "engine/ui/Button.h"
+
+#include "engine/Engine.h"
+#include "engine/input/InputDevices.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::string Button::shortcutLabel() const {
+    std::string label;
+    if (keyboardShortcut) label = std::string(KeyLabel(*keyboardShortcut));
+    if (gamepadShortcut) {
+        if (!label.empty()) label += " / ";
+        label += GamepadButtonLabel(*gamepadShortcut);
+    }
+    return label;
+}
+
+bool Button::isPressed() const {
+    return shortcutHeld_ || std::any_of(presses_.begin(), presses_.end(), [](const Press& p) { return p.inside; });
+}
+
+void Button::OnPointerDown(const PointerEventData& e) { presses_.push_back({e.pointerId, true}); }
+
+void Button::OnPointerDrag(const PointerEventData& e) {
+    for (auto& p : presses_)
+        if (p.pointerId == e.pointerId) p.inside = HitRect().Contains(e.position);
+}
+
+void Button::OnPointerUp(const PointerEventData& e) {
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == e.pointerId; });
+    if (it == presses_.end()) return;
+    presses_.erase(it);
+    if (interactable && isActiveAndEnabled() && HitRect().Contains(e.position)) onClick.Invoke();
+}
+
+void Button::OnPointerCancel(int pointerId) {
+    presses_.erase(std::remove_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == pointerId; }),
+                   presses_.end());
+}
+
+void Button::OnInputFrame() {
+    const InputDevices& d = Engine::Current().GetService<InputDevices>();
+    shortcutHeld_ = (keyboardShortcut && d.GetKey(*keyboardShortcut)) ||
+                    (gamepadShortcut && d.GetGamepadButton(*gamepadShortcut));
+    if (!interactable) return;
+    const bool fired = (keyboardShortcut && d.GetKeyDown(*keyboardShortcut)) ||
+                       (gamepadShortcut && d.GetGamepadButtonDown(*gamepadShortcut));
+    if (fired) onClick.Invoke();
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+#include "engine/ui/Graphic.h"
+
+#include <string>
+
+namespace engine {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// A text label. Every change of its text is reported to the trace as `text` {object, text}.
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+
+    float fontSize = 32; // reference units (the height of a line)
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool bold = false;
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string text);
+
+private:
+    std::string text_;
+};
+
+} // namespace engine

@@ -1,0 +1,225 @@
+#include "game/GameManager.h"
+
+#include "combat/CombatScript.h"
+#include "enemies/EnemyManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Keyboard.h"
+#include "engine/input/Touchscreen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TouchField.h"
+#include "game/DamageScreenController.h"
+#include "game/MenuManager.h"
+#include "game/RunSettings.h"
+#include "monetisation/Instance.h"
+#include "monetisation/MX_Manager.h"
+#include "monetisation/myAdManager.h"
+#include "player/FixRotations.h"
+#include "player/MovementInput.h"
+
+#include <string>
+
+namespace rumbo {
+
+namespace {
+
+constexpr int kMainMenuBuildIndex = 1;
+constexpr int kGroupsPerEnvironment = 3; // only the first three entries of a group array are drawn
+
+myAdManager* Ads() {
+    Instance* locator = Instance::GetInstance();
+    return locator ? locator->my_AdManager.get() : nullptr;
+}
+
+MX_Manager* Analytics() {
+    Instance* locator = Instance::GetInstance();
+    return locator ? locator->mx_Manager.get() : nullptr;
+}
+
+void SetActive(const engine::Ref<engine::SceneObject>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+} // namespace
+
+void GameManager::Awake() {
+    SetupEnemy();
+    // Only after the activation: the director of the chosen group is the first one active.
+    enemyManager = engine::Engine::Current().FindFirstObjectOfType<EnemyManager>();
+}
+
+void GameManager::Start() {
+    SetupButtons();
+    SetupLevelText();
+    if (auto* ads = Ads()) ads->hideBanner();
+}
+
+void GameManager::Update() {
+    SetupInputKeys();
+    if (RunSettings::dev && engine::Keyboard::WasPressedThisFrame(engine::Key::S) && enemyManager)
+        enemyManager->StartAI();
+}
+
+void GameManager::SetupEnemy() {
+    const std::string& environment = MenuManager::sceneName;
+    std::vector<engine::Ref<engine::SceneObject>>* groups = nullptr;
+    if (environment == "Environment1")
+        groups = &enemyLevels1;
+    else if (environment == "Environment2")
+        groups = &enemyLevels2;
+    else if (environment == "Environment3")
+        groups = &enemyLevels3;
+    if (!groups) {
+        engine::Log::Warningf("GameManager: no enemy group for environment \"{}\"", environment);
+        return;
+    }
+    const int index = engine::Random::Range(0, kGroupsPerEnvironment);
+    if (index >= static_cast<int>(groups->size()) || !(*groups)[index]) {
+        engine::Log::Errorf("GameManager: enemy group {} of {} is not set in the scene", index, environment);
+        return;
+    }
+    (*groups)[index]->SetActive(true);
+}
+
+void GameManager::SetupButtons() {
+    engine::Ref<CombatScript> combat = combatScript;
+    if (hitButton)
+        hitButton->onClick.AddListener([combat] {
+            if (combat) combat->AttackCheck();
+        });
+    if (counterButton)
+        counterButton->onClick.AddListener([combat] {
+            if (combat) combat->MyCounter();
+        });
+}
+
+void GameManager::SetupLevelText() {
+    levelIndex = engine::Engine::Current().store().GetInt(kLevelKey, 0);
+    if (levelText) levelText->SetText("LEVEL " + std::to_string(levelIndex + 1));
+    if (auto* analytics = Analytics()) analytics->TriggerMissionStart(levelIndex);
+}
+
+void GameManager::SetupInputKeys() {
+    if (engine::Touchscreen::TouchCount() > 0 && !tutorialBool) PlayGame();
+}
+
+void GameManager::SetPlayComponentsEnabled(bool on) {
+    if (combatScript) combatScript->SetEnabled(on);
+    if (movementInput) movementInput->SetEnabled(on);
+    if (fixRotations) fixRotations->SetEnabled(on);
+}
+
+void GameManager::PlayGame() {
+    SetActive(playerUI, true);
+    SetActive(gamePlayCamera, true);
+    SetActive(mainMenuCamera, false);
+    SetActive(gameplayUI, true);
+    if (enemyManager) enemyManager->StartAI();
+    SetPlayComponentsEnabled(true);
+    SetActive(gameStartText, false);
+    tutorialBool = true;
+}
+
+void GameManager::RewardHit(int reward) {
+    coins += reward;
+    // Off and on again, so the coin animation starts over on every reward.
+    SetActive(animateCoins, false);
+    SetActive(animateCoins, true);
+    if (coinsText) coinsText->SetText(std::to_string(coins) + " $");
+}
+
+void GameManager::SaveCoins() {
+    auto& store = engine::Engine::Current().store();
+    store.SetInt(kCurrencyKey, store.GetInt(kCurrencyKey, 0) + coins);
+}
+
+engine::Routine GameManager::LevelComplete(float time) {
+    co_await engine::WaitForSeconds(time);
+    // One result per level: a second win sequence (or a win after the loss panel) would store
+    // the coins and the level twice.
+    if (resultShown_) {
+        engine::Log::Warning("GameManager: level result already decided; win sequence ignored");
+        co_return;
+    }
+    resultShown_ = true;
+    SetActive(levelCompletePanel, true);
+    SaveCoins();
+    engine::Time::SetTimeScale(0);
+    if (auto* analytics = Analytics()) analytics->TriggerMissionComplete(levelIndex);
+    auto& store = engine::Engine::Current().store();
+    levelIndex = store.GetInt(kLevelKey, 0) + 1;
+    store.SetInt(kLevelKey, levelIndex);
+    RunSettings::LevelFinished(MenuManager::sceneName, true, coins, levelIndex);
+    if (auto* ads = Ads()) {
+        ads->showBothInterstitial();
+        ads->showBanner();
+    }
+}
+
+engine::Routine GameManager::LevelFailed(float time) {
+    co_await engine::WaitForSeconds(time);
+    if (resultShown_) {
+        engine::Log::Warning("GameManager: level result already decided; loss sequence ignored");
+        co_return;
+    }
+    resultShown_ = true;
+    SetActive(levelFailedPanel, true);
+    if (auto* analytics = Analytics()) analytics->TriggerMissionFailed(levelIndex);
+    RunSettings::LevelFinished(MenuManager::sceneName, false, coins,
+                               engine::Engine::Current().store().GetInt(kLevelKey, 0));
+    if (auto* ads = Ads()) {
+        ads->showBothInterstitial();
+        ads->showBanner();
+    }
+}
+
+void GameManager::GamePause() {
+    SetActive(pauseUI, true);
+    engine::Time::SetTimeScale(0);
+    SetPlayComponentsEnabled(false);
+    if (auto* ads = Ads()) ads->showBanner();
+}
+
+void GameManager::SetupResumeGame() {
+    SetActive(pauseUI, false);
+    engine::Time::SetTimeScale(1);
+    SetPlayComponentsEnabled(true);
+    if (auto* ads = Ads()) ads->hideBanner();
+}
+
+void GameManager::LoadScene(int sceneIndex) {
+    engine::Time::SetTimeScale(1);
+    engine::Engine::Current().LoadScene(sceneIndex, engine::LoadSceneMode::Single);
+}
+
+void GameManager::PanelTrue(engine::SceneObject* panel) {
+    if (panel) panel->SetActive(true);
+}
+
+void GameManager::PanelFalse(engine::SceneObject* panel) {
+    if (panel) panel->SetActive(false);
+}
+
+void GameManager::SetupNextLevel() {
+    MenuManager::menuLoad = true;
+    engine::Engine::Current().LoadScene(kMainMenuBuildIndex, engine::LoadSceneMode::Single);
+}
+
+void GameManager::RetryLevel() {
+    SetupNextLevel();
+}
+
+void GameManager::ButtonClick() {
+    if (buttonClick) buttonClick->Play();
+}
+
+void GameManager::ResetJoystickAndTouch() {
+    if (joystick) joystick->input = engine::Vector2{0, 0};
+    if (touch) touch->Pressed = false;
+}
+
+} // namespace rumbo

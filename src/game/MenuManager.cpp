@@ -1,0 +1,124 @@
+#include "game/MenuManager.h"
+
+#include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/LoadingScreen.h"
+#include "monetisation/Instance.h"
+#include "monetisation/MX_Manager.h"
+#include "monetisation/myAdManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace rumbo {
+namespace {
+
+float StoredFraction(const char* key) {
+    auto& store = engine::Engine::Current().store();
+    if (!store.HasKey(key)) return 1.0f;
+    return std::clamp(store.GetInt(key) / 100.0f, 0.0f, 2.0f);
+}
+
+void StoreFraction(const char* key, float v) {
+    if (!std::isfinite(v)) return;
+    engine::Engine::Current().store().SetInt(key, static_cast<int>(std::lround(std::clamp(v, 0.0f, 2.0f) * 100)));
+}
+
+} // namespace
+
+float MenuManager::CameraSensitivity() { return StoredFraction(kCameraSensitivityKey); }
+float MenuManager::MusicVolume() { return StoredFraction(kMusicVolumeKey); }
+float MenuManager::SoundVolume() { return StoredFraction(kSoundVolumeKey); }
+
+void MenuManager::ApplyVolumes() {
+    engine::Engine::Current().GetService<engine::AudioSystem>().SetBusVolumes(MusicVolume(), SoundVolume());
+}
+
+void MenuManager::Start() {
+    engine::Engine& e = engine::Engine::Current();
+    // 1. A level may have left the game paused.
+    e.SetTimeScale(1);
+
+    // 2. The play button loads an environment drawn once, now.
+    loadingScreen = e.FindFirstObjectOfType<LoadingScreen>();
+    int index = e.random.Range(0, 3);
+    std::string chosen = loadEnvironment[index];
+    if (playButton) {
+        engine::Ref<LoadingScreen> screen = loadingScreen;
+        playButton->onClick.AddListener([screen, chosen] {
+            if (screen) screen->LoadGame(chosen);
+        });
+    }
+    sceneName = chosen;
+
+    // 3. Back from a level: the next one starts at once, with an environment drawn anew.
+    if (menuLoad) {
+        menuLoad = false;
+        std::string next = loadEnvironment[e.random.Range(0, 3)];
+        sceneName = next;
+        if (mainMenuBg) mainMenuBg->Stop();
+        if (loadingScreen) loadingScreen->LoadGame(next);
+    }
+
+    // 4. A random sky.
+    int sky = e.random.Range(0, 3);
+    if (sky < static_cast<int>(skyboxes.size())) engine::RenderSettings::Active().skybox = skyboxes[sky];
+
+    // 5. Coins owned.
+    if (coinsText) coinsText->SetText(std::to_string(e.store().GetInt("Currency")) + " $");
+
+    // Settings shown as stored, and heard.
+    ApplyVolumes();
+    if (cameraSensitivitySlider) cameraSensitivitySlider->SetValue(CameraSensitivity());
+    if (musicVolumeSlider) musicVolumeSlider->SetValue(MusicVolume());
+    if (soundVolumeSlider) soundVolumeSlider->SetValue(SoundVolume());
+
+    // 6. The banner a second later; the timer ends with the menu.
+    StartRoutine(ShowBannerAfter(1));
+}
+
+engine::Routine MenuManager::ShowBannerAfter(float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    if (Instance* inst = Instance::GetInstance(); inst && inst->my_AdManager) inst->my_AdManager->showBanner();
+}
+
+void MenuManager::PanelTrue(engine::SceneObject* panel) {
+    if (panel) panel->SetActive(true);
+}
+
+void MenuManager::PanelFalse(engine::SceneObject* panel) {
+    if (panel) panel->SetActive(false);
+}
+
+void MenuManager::PlayButtonClickSound(std::shared_ptr<const engine::AudioClip> clip) {
+    if (audioSource) audioSource->PlayOneShot(std::move(clip), 1);
+}
+
+void MenuManager::ButtonClick(std::string name) {
+    if (Instance* inst = Instance::GetInstance(); inst && inst->mx_Manager) inst->mx_Manager->TriggerDesignEvent(name);
+}
+
+void MenuManager::OpenSettings() {
+    if (settingsPanel) settingsPanel->SetActive(true);
+    if (cameraSensitivitySlider) cameraSensitivitySlider->SetValue(CameraSensitivity());
+    if (musicVolumeSlider) musicVolumeSlider->SetValue(MusicVolume());
+    if (soundVolumeSlider) soundVolumeSlider->SetValue(SoundVolume());
+}
+
+void MenuManager::SaveCameraSenstivity() {
+    if (cameraSensitivitySlider) StoreFraction(kCameraSensitivityKey, cameraSensitivitySlider->value());
+}
+
+void MenuManager::SaveVolumes() {
+    if (musicVolumeSlider) StoreFraction(kMusicVolumeKey, musicVolumeSlider->value());
+    if (soundVolumeSlider) StoreFraction(kSoundVolumeKey, soundVolumeSlider->value());
+    ApplyVolumes();
+}
+
+} // namespace rumbo

@@ -1,0 +1,446 @@
+#include "monetisation/myAdManager.h"
+
+#include "monetisation/AdsOnOff.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "sdk/AppOpenAd.h"
+#include "sdk/AppStateEventNotifier.h"
+#include "sdk/BannerView.h"
+#include "sdk/InterstitialAd.h"
+#include "sdk/MobileAds.h"
+#include "sdk/RewardedAd.h"
+#include "sdk/SdkRuntime.h"
+#include "sdk/VelaAds.h"
+
+#include <algorithm>
+
+namespace rumbo {
+namespace {
+
+using engine::Log;
+
+void LogPaid(const char* label, const sdk::AdValue& v) {
+    // The network's own format, its missing parenthesis included.
+    Log::Info(fmt::format("{} (currency: {}, value: {}", label, v.currencyCode, v.value));
+}
+
+} // namespace
+
+myAdManager::myAdManager() : APPOPEN_TIMEOUT(4) {}
+
+void myAdManager::Awake() {
+    engine::Engine& e = engine::Engine::Current();
+    device_ = &e.device;
+    mainThread_ = &e.mainThread;
+    mainThreadId_ = std::this_thread::get_id();
+}
+
+void myAdManager::OnDestroy() {
+    if (appStateHandlerId_ != 0) {
+        // Only while the stand-ins still exist: at shutdown they may already be gone.
+        if (sdk::SdkRuntime::Current())
+            sdk::AppStateEventNotifier::AppStateChanged().Remove(appStateHandlerId_);
+        appStateHandlerId_ = 0;
+    }
+    sdk::VelaAds::RemoveListener(this);
+    life_.Cut();
+}
+
+void myAdManager::OnMainThread(std::function<void()> work) {
+    if (std::this_thread::get_id() == mainThreadId_)
+        work();
+    else
+        sdk::MobileAds::RaiseOnNextFrame(life_.Guard(std::move(work)));
+}
+
+void myAdManager::SetVelaGameIds(std::string androidGameId, std::string iOSGameId) {
+    _androidGameId = std::move(androidGameId);
+    _iOSGameId = std::move(iOSGameId);
+}
+
+void myAdManager::SetVelaAdUnitIds(std::string androidInterstitial, std::string iOSInterstitial,
+                                   std::string androidRewarded, std::string iOSRewarded) {
+    _androidInterstitialAdUnitId = std::move(androidInterstitial);
+    _iOSInterstitialAdUnitId = std::move(iOSInterstitial);
+    _androidRewardedAdUnitId = std::move(androidRewarded);
+    _iOSRewardedAdUnitId = std::move(iOSRewarded);
+}
+
+// ---------------------------------------------------------------- AdMob: initialisation
+
+void myAdManager::AdmobInitialization() {
+    sdk::MobileAds::SetiOSAppPauseOnBackground(true);
+    if (admobTestBool) {
+        bannerID = "ca-app-pub-3940256099942544/6300978111";
+        bigBannerID = "ca-app-pub-3940256099942544/6300978111";
+        interstitialID = "ca-app-pub-3940256099942544/1033173712";
+        rewardedVideoID = "ca-app-pub-3940256099942544/5224354917";
+        appOpenId = "ca-app-pub-3940256099942544/3419835294";
+    }
+    admobInitialization();
+}
+
+void myAdManager::admobInitialization() {
+    sdk::MobileAds::Initialize(
+        life_.Guard([this](const sdk::InitializationStatus& s) { HandleInitCompleteAction(s); }));
+    // A second initialisation replaces the handler rather than doubling every app-open show.
+    if (appStateHandlerId_ != 0) sdk::AppStateEventNotifier::AppStateChanged().Remove(appStateHandlerId_);
+    appStateHandlerId_ = sdk::AppStateEventNotifier::AppStateChanged().Add(
+        life_.Guard([this](sdk::AppState s) { OnAppStateChanged(s); }));
+}
+
+void myAdManager::HandleInitCompleteAction(const sdk::InitializationStatus&) {
+    Log::Info("Initialization complete.");
+    sdk::MobileAds::RaiseOnNextFrame(life_.Guard([this] {
+        if (useBanners) {
+            RequestBannerAd();
+            RequestBigBannerAd();
+        }
+        RequestAndLoadInterstitialAd();
+        RequestAndLoadRewardedAd();
+        RequestAndLoadAppOpenAd();
+    }));
+}
+
+sdk::AdRequest myAdManager::CreateAdRequest() const {
+    return sdk::AdRequest{};
+}
+
+// ---------------------------------------------------------------- AdMob: banners
+
+void myAdManager::RequestBannerAd() {
+    if (bannerView) {
+        bannerView->Destroy();
+        bannerView = nullptr;
+    }
+    bannerView = std::make_shared<sdk::BannerView>(bannerID, sdk::AdSize::Banner(), sdk::AdPosition::Top);
+    bannerView->OnBannerAdLoaded.Add(life_.Guard([this] {
+        Log::Info("Banner ad loaded.");
+        bannerLoaded = true;
+        bannerShowing = true;
+        // A loaded banner is on screen; the scheduled call takes it down.
+        OnMainThread([this] { Invoke("hideBanner", 0.01f); });
+    }));
+    bannerView->OnBannerAdLoadFailed.Add(
+        [](const sdk::AdError& e) { Log::Info("Banner ad failed to load with error: " + e.GetMessage()); });
+    bannerView->OnAdFullScreenContentOpened.Add([] { Log::Info("Banner ad opening."); });
+    bannerView->OnAdFullScreenContentClosed.Add([] { Log::Info("Banner ad closed."); });
+    bannerView->OnAdPaid.Add([](const sdk::AdValue& v) { LogPaid("Banner ad received a paid event.", v); });
+    bannerView->LoadAd(CreateAdRequest());
+}
+
+void myAdManager::RequestBigBannerAd() {
+    if (bigBannerView) {
+        bigBannerView->Destroy();
+        bigBannerView = nullptr;
+    }
+    bigBannerView = std::make_shared<sdk::BannerView>(bigBannerID, sdk::AdSize{300, 250}, bigBannerPosition);
+    bigBannerView->OnBannerAdLoaded.Add(life_.Guard([this] {
+        Log::Info("Big Banner ad loaded.");
+        bigBannerLoaded = true;
+        bigBannerShowing = true;
+        OnMainThread([this] { Invoke("hideBigBanner", 0.01f); });
+    }));
+    bigBannerView->OnBannerAdLoadFailed.Add([](const sdk::AdError& e) {
+        Log::Info("Big Banner ad failed to load with error: " + e.GetMessage());
+    });
+    bigBannerView->OnAdFullScreenContentOpened.Add([] { Log::Info("Big Banner ad opening."); });
+    bigBannerView->OnAdFullScreenContentClosed.Add([] { Log::Info("Big Banner ad closed."); });
+    bigBannerView->OnAdPaid.Add(
+        [](const sdk::AdValue& v) { LogPaid("Big Banner ad received a paid event.", v); });
+    bigBannerView->LoadAd(CreateAdRequest());
+}
+
+void myAdManager::showBanner() {
+    if (useBanners && bannerView && bannerLoaded && !bannerShowing && AdsOnOff::admobAdsBool) {
+        bannerShowing = true;
+        bannerView->Show();
+    }
+}
+
+void myAdManager::hideBanner() {
+    if (useBanners && bannerView && bannerLoaded && bannerShowing && AdsOnOff::admobAdsBool) {
+        bannerShowing = false;
+        bannerView->Hide();
+    }
+}
+
+void myAdManager::showBigBanner() {
+    if (useBanners && bigBannerView && bigBannerLoaded && !bigBannerShowing && AdsOnOff::admobAdsBool) {
+        bigBannerShowing = true;
+        bigBannerView->Show();
+    }
+}
+
+void myAdManager::hideBigBanner() {
+    if (useBanners && bigBannerView && bigBannerLoaded && bigBannerShowing && AdsOnOff::admobAdsBool) {
+        bigBannerShowing = false;
+        bigBannerView->Hide();
+    }
+}
+
+// ---------------------------------------------------------------- AdMob: interstitial
+
+void myAdManager::RequestAndLoadInterstitialAd() {
+    if (auto old = interstitialAd.exchange(nullptr)) old->Destroy();
+    sdk::InterstitialAd::Load(
+        interstitialID, CreateAdRequest(),
+        life_.Guard([this](std::shared_ptr<sdk::InterstitialAd> ad, std::optional<sdk::AdError> error) {
+            if (error) {
+                Log::Info("Interstitial ad failed to load with error: " + error->GetMessage());
+                return;
+            }
+            if (!ad) {
+                Log::Info("Interstitial ad failed to load.");
+                return;
+            }
+            Log::Info("Interstitial ad loaded.");
+            interstitialAd = ad;
+            ad->OnAdFullScreenContentOpened.Add([] { Log::Info("Interstitial ad opening."); });
+            ad->OnAdFullScreenContentClosed.Add(life_.Guard([this] {
+                Log::Info("Interstitial ad closed.");
+                OnMainThread([this] { RequestAndLoadInterstitialAd(); });
+            }));
+            ad->OnAdImpressionRecorded.Add([] { Log::Info("Interstitial ad recorded an impression."); });
+            ad->OnAdClicked.Add([] { Log::Info("Interstitial ad recorded a click."); });
+            ad->OnAdFullScreenContentFailed.Add(life_.Guard([this](const sdk::AdError& e) {
+                Log::Info("Interstitial ad failed to show with error: " + e.GetMessage());
+                OnMainThread([this] { RequestAndLoadInterstitialAd(); });
+            }));
+            ad->OnAdPaid.Add(
+                [](const sdk::AdValue& v) { LogPaid("Interstitial ad received a paid event.", v); });
+        }));
+}
+
+void myAdManager::showBothInterstitial() {
+    auto ad = interstitialAd.load();
+    if (ad && ad->CanShowAd() && AdsOnOff::admobAdsBool)
+        ad->Show();
+    else if (AdsOnOff::velaAdsBool)
+        ShowVelaInterstitial();
+}
+
+void myAdManager::DestroyInterstitialAd() {
+    if (auto ad = interstitialAd.exchange(nullptr)) ad->Destroy();
+}
+
+// ---------------------------------------------------------------- AdMob: rewarded
+
+void myAdManager::RequestAndLoadRewardedAd() {
+    if (auto old = rewardedAd.exchange(nullptr)) old->Destroy();
+    sdk::RewardedAd::Load(
+        rewardedVideoID, CreateAdRequest(),
+        life_.Guard([this](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> error) {
+            if (error) {
+                Log::Info("Rewarded ad failed to load with error: " + error->GetMessage());
+                return;
+            }
+            if (!ad) {
+                Log::Info("Rewarded ad failed to load.");
+                return;
+            }
+            Log::Info("Rewarded ad loaded.");
+            rewardedAd = ad;
+            ad->OnAdFullScreenContentOpened.Add([] { Log::Info("Rewarded ad opening."); });
+            ad->OnAdFullScreenContentClosed.Add(life_.Guard([this] {
+                Log::Info("Rewarded ad closed.");
+                OnMainThread([this] { RequestAndLoadRewardedAd(); });
+            }));
+            ad->OnAdImpressionRecorded.Add([] { Log::Info("Rewarded ad recorded an impression."); });
+            ad->OnAdClicked.Add([] { Log::Info("Rewarded ad recorded a click."); });
+            ad->OnAdFullScreenContentFailed.Add(life_.Guard([this](const sdk::AdError& e) {
+                Log::Info("Rewarded ad failed to show with error: " + e.GetMessage());
+                OnMainThread([this] { RequestAndLoadRewardedAd(); });
+            }));
+            ad->OnAdPaid.Add([](const sdk::AdValue& v) { LogPaid("Rewarded ad received a paid event.", v); });
+        }));
+}
+
+void myAdManager::showRewardedVideo() {
+    auto ad = rewardedAd.load();
+    if (ad && ad->CanShowAd() && AdsOnOff::admobAdsBool) {
+        ad->Show(life_.Guard([this](sdk::Reward reward) {
+            Log::Info(fmt::format("Rewarded ad granted a reward: {}", reward.amount));
+            GiveReward();
+        }));
+    } else if (AdsOnOff::velaAdsBool) {
+        Log::Info("Rewarded ad is not ready yet.");
+        ShowVelaRewarded();
+    }
+}
+
+void myAdManager::DestroyRewardedAd() {
+    if (auto ad = rewardedAd.exchange(nullptr)) ad->Destroy();
+}
+
+void myAdManager::GiveReward() {
+    Log::Info("you got a reward");
+}
+
+// ---------------------------------------------------------------- AdMob: app open
+
+void myAdManager::RequestAndLoadAppOpenAd() {
+    if (auto old = appOpenAd.exchange(nullptr)) old->Destroy();
+    sdk::AppOpenAd::Load(
+        appOpenId, device_->orientation, CreateAdRequest(),
+        life_.Guard([this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> error) {
+            if (error) {
+                Log::Info("App open ad failed to load with error: " + error->GetMessage());
+                return;
+            }
+            if (!ad) {
+                Log::Info("App open ad failed to load.");
+                return;
+            }
+            Log::Info("App Open ad loaded. Please background the app and return.");
+            appOpenAd = ad;
+            appOpenExpireTime = device_->Now().AddHours(static_cast<double>(APPOPEN_TIMEOUT.count()));
+            ad->OnAdFullScreenContentOpened.Add([] { Log::Info("App open ad opened."); });
+            ad->OnAdFullScreenContentClosed.Add(life_.Guard([this] {
+                Log::Info("App open ad closed.");
+                OnMainThread([this] { RequestAndLoadAppOpenAd(); });
+            }));
+            ad->OnAdImpressionRecorded.Add([] { Log::Info("App open ad recorded an impression."); });
+            ad->OnAdClicked.Add([] { Log::Info("App open ad recorded a click."); });
+            ad->OnAdFullScreenContentFailed.Add(life_.Guard([this](const sdk::AdError& e) {
+                Log::Info("App open ad failed to show with error: " + e.GetMessage());
+                OnMainThread([this] { RequestAndLoadAppOpenAd(); });
+            }));
+            ad->OnAdPaid.Add([](const sdk::AdValue& v) { LogPaid("App open ad received a paid event.", v); });
+        }));
+}
+
+bool myAdManager::IsAppOpenAdAvailable() const {
+    auto ad = appOpenAd.load();
+    return ad && ad->CanShowAd() && device_->Now() < appOpenExpireTime.load();
+}
+
+void myAdManager::ShowAppOpenAd() {
+    if (AdsOnOff::admobAdsBool && useAppOpen && IsAppOpenAdAvailable()) appOpenAd.load()->Show();
+}
+
+void myAdManager::OnAppStateChanged(sdk::AppState state) {
+    Log::Info(std::string("App State is ") + sdk::ToString(state));
+    sdk::MobileAds::RaiseOnNextFrame(life_.Guard([this, state] {
+        if (state == sdk::AppState::Foreground) ShowAppOpenAd();
+    }));
+}
+
+void myAdManager::DestroyAppOpenAd() {
+    if (!AdsOnOff::admobAdsBool) return;
+    if (auto ad = appOpenAd.exchange(nullptr)) ad->Destroy();
+}
+
+// ---------------------------------------------------------------- Vela Ads
+
+void myAdManager::VelaInitialization() {
+    velaInitialization();
+}
+
+void myAdManager::velaInitialization() {
+    const bool iPhone = device_->platform == engine::RuntimePlatform::IPhonePlayer;
+    _gameId = iPhone ? _iOSGameId : _androidGameId;
+    sdk::VelaAds::Initialize(_gameId, velaTestBool, this);
+    // The listener calls read these on the network's thread; a second initialisation picks the
+    // same units, so they are written only the first time.
+    const std::string& interstitial = iPhone ? _iOSInterstitialAdUnitId : _androidInterstitialAdUnitId;
+    const std::string& rewarded = iPhone ? _iOSRewardedAdUnitId : _androidRewardedAdUnitId;
+    if (velaInterstitialAdUnit != interstitial) velaInterstitialAdUnit = interstitial;
+    if (velaRewardedAdUnit != rewarded) velaRewardedAdUnit = rewarded;
+}
+
+void myAdManager::OnInitializationComplete() {
+    Log::Info("Vela Ads initialization complete.");
+    LoadVelaInterstitial();
+    LoadVelaRewarded();
+}
+
+void myAdManager::OnInitializationFailed(sdk::VelaAdsInitializationError error, const std::string& message) {
+    Log::Info(std::string("Vela Ads Initialization Failed: ") + sdk::ToString(error) + " - " + message);
+}
+
+void myAdManager::LoadVelaInterstitial() {
+    Log::Info("Loading Ad: " + velaInterstitialAdUnit);
+    sdk::VelaAds::Load(velaInterstitialAdUnit, this);
+}
+
+void myAdManager::ShowVelaInterstitial() {
+    Log::Info("Showing Ad: " + velaInterstitialAdUnit);
+    sdk::VelaAds::Show(velaInterstitialAdUnit, this);
+}
+
+void myAdManager::LoadVelaRewarded() {
+    Log::Info("Loading Ad: " + velaRewardedAdUnit);
+    sdk::VelaAds::Load(velaRewardedAdUnit, this);
+}
+
+void myAdManager::ShowVelaRewarded() {
+    Log::Info("Showing Ad: " + velaRewardedAdUnit);
+    sdk::VelaAds::Show(velaRewardedAdUnit, this);
+}
+
+void myAdManager::OnVelaAdsAdLoaded(const std::string& adUnitId) {
+    // A fill ends a run of failures: the next failure is retried after the shortest wait again.
+    if (adUnitId == velaInterstitialAdUnit) velaFailuresInARow_[kVelaInterstitial] = 0;
+    if (adUnitId == velaRewardedAdUnit) velaFailuresInARow_[kVelaRewarded] = 0;
+}
+
+void myAdManager::OnVelaAdsFailedToLoad(const std::string& adUnitId, sdk::VelaAdsLoadError error,
+                                        const std::string& message) {
+    Log::Info("Error loading Ad Unit: " + adUnitId + " - " + sdk::ToString(error) + " - " + message);
+    // Not asked again at once: offline, that would spin (and a network that fails inside the call
+    // would recurse). Each failure still leads to exactly one new request, after the backoff.
+    if (adUnitId == velaInterstitialAdUnit) {
+        ScheduleVelaRetry(kVelaInterstitial);
+        Log::Info("Load another ad");
+    }
+    if (adUnitId == velaRewardedAdUnit) {
+        ScheduleVelaRetry(kVelaRewarded);
+        Log::Info("Load another ad");
+    }
+}
+
+void myAdManager::OnVelaAdsShowStart(const std::string& adUnitId) {
+    // The next ad of the kind is asked for as soon as one starts showing.
+    if (adUnitId == velaInterstitialAdUnit) {
+        LoadVelaInterstitial();
+        Log::Info("Load another ad");
+    }
+    if (adUnitId == velaRewardedAdUnit) {
+        LoadVelaRewarded();
+        Log::Info("Load another ad");
+    }
+}
+
+void myAdManager::OnVelaAdsShowClick(const std::string&) {}
+
+void myAdManager::OnVelaAdsShowComplete(const std::string& adUnitId, sdk::VelaAdsShowCompletionState state) {
+    if (adUnitId == velaRewardedAdUnit && state == sdk::VelaAdsShowCompletionState::Completed) GiveReward();
+}
+
+void myAdManager::OnVelaAdsShowFailure(const std::string& adUnitId, sdk::VelaAdsShowError error,
+                                       const std::string& message) {
+    Log::Info("Error showing Ad Unit " + adUnitId + ": " + sdk::ToString(error) + " - " + message);
+}
+
+void myAdManager::ScheduleVelaRetry(VelaSlot slot) {
+    int failures = velaFailuresInARow_[slot].load();
+    // 1, 2, 4 ... 64 s; the count stops growing once the longest wait is reached.
+    while (!velaFailuresInARow_[slot].compare_exchange_weak(failures, std::min(failures + 1, 6))) {
+    }
+    double delay =
+        std::min(kVelaRetryLongest, kVelaRetryFirst * static_cast<double>(1 << std::min(failures, 6)));
+    mainThread_->Post(life_.Guard([this, slot, delay] { StartRoutine(RetryVelaLoad(slot, delay)); }));
+}
+
+engine::Routine myAdManager::RetryVelaLoad(VelaSlot slot, double delay) {
+    // Real time: the game's clock stands still on the result panels, the network does not.
+    co_await engine::WaitForSecondsRealtime(delay);
+    if (slot == kVelaInterstitial)
+        LoadVelaInterstitial();
+    else
+        LoadVelaRewarded();
+}
+
+} // namespace rumbo

@@ -1,0 +1,65 @@
+#include "platform/sdl/FrameRenderer.h"
+
+#include "engine/Engine.h"
+#include "platform/sdl/CanvasPainter.h"
+#include "platform/sdl/TextLayout.h"
+#include "sdk/AdMobNetwork.h"
+#include "sdk/SdkRuntime.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+namespace platform::sdl {
+
+FrameRenderer::~FrameRenderer() = default;
+
+bool FrameRenderer::Init(GlShader::Dialect dialect, std::string& why) {
+    // Baked big enough that headings stay sharp; the distance field carries the small sizes.
+    if (!font_.BuildFromFile(FontAtlas::kDefaultFontFile, 48, why)) return false;
+    if (!bold_.BuildFromFile(FontAtlas::kBoldFontFile, 48, why)) return false;
+    textures_ = std::make_unique<GlTextureCache>();
+    meshes_ = std::make_unique<GlMeshCache>();
+    if (!scene_.Init(dialect, why)) return false;
+    if (!ui_.Init(font_, bold_, dialect, why)) return false;
+    return true;
+}
+
+void FrameRenderer::Draw(engine::Engine& e, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    scene_.Draw(e, width, height, *meshes_, *textures_);
+
+    list_.Clear();
+    frameTextures_.clear();
+    CanvasPainter::Paint(e, list_, {&font_, &bold_}, sprites_, frameTextures_);
+    for (const auto& t : frameTextures_) textures_->Get(t);
+    std::vector<sdk::BannerState> banners;
+    std::optional<sdk::AdOverlay> overlay;
+    if (sdk::SdkRuntime* sdk = sdk::SdkRuntime::Current()) {
+        banners = sdk->admob().Banners();
+        overlay = sdk->overlay();
+    }
+    adLayout_ = AdPainter::Paint(list_, font_, width, height, banners, overlay, e.time.unscaledTime);
+    if (showStats) {
+        const auto& st = scene_.stats();
+        char line[160];
+        std::snprintf(line, sizeof line, "%.0f fps  %d draws  %d tris  %d culled", double(framesPerSecond), st.drawCalls,
+                      st.triangles, st.culled);
+        TextLayout::Style s;
+        s.fontSize = 16;
+        s.horizontal = TextLayout::Align::Start;
+        s.vertical = TextLayout::Align::Start;
+        s.wrap = false;
+        list_.AddText(TextLayout::Layout(font_, line, {8, 0, float(width) - 16, float(height) - 6}, s), font_.bakeSize(),
+                      engine::Color(1, 1, 0.85f, 1), 1.5f, engine::Color(0, 0, 0, 0.8f));
+    }
+    ui_.Draw(list_, width, height, *textures_);
+
+    // Textures and meshes of unloaded scenes leave the GPU now and then, not every frame.
+    if (++frames_ % 120 == 0) {
+        textures_->Collect();
+        meshes_->Collect();
+    }
+}
+
+} // namespace platform::sdl

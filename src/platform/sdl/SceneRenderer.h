@@ -1,0 +1,78 @@
+#pragma once
+#include "platform/sdl/EffectGeometry.h"
+#include "platform/sdl/GlShader.h"
+#include "platform/sdl/SceneDrawList.h"
+
+#include <string>
+
+namespace engine {
+class Engine;
+class Material;
+} // namespace engine
+
+namespace platform::sdl {
+
+class GlMeshCache;
+class GlTextureCache;
+
+// Draws the 3D scene of every camera: shadow map from the directional light, toon-lit opaque
+// meshes with outlines, the scene's sky, then transparent meshes, particles and trails.
+class SceneRenderer {
+public:
+    struct Settings {
+        int shadowMapSize = 2048;   // texels per side
+        float shadowRadius = 14;    // world units around the point the camera looks at
+        float shadowStrength = 0.6f; // 1: shadowed ground gets ambient light only
+        bool outlines = true;
+        float outlineWidth = 0;     // pixels; 0 follows the screen height
+    };
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int culled = 0;
+        int cameras = 0;
+    };
+
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(GlShader::Dialect dialect, std::string& why);
+    // Draws into the current framebuffer of width x height pixels.
+    void Draw(engine::Engine& e, int width, int height, GlMeshCache& meshes, GlTextureCache& textures);
+
+    Settings settings;
+    const Stats& stats() const { return stats_; }
+
+    // Where the shadow map is centred for a view: the ground point the camera looks at, not too
+    // near and not too far.
+    static glm::vec3 ShadowFocus(const SceneDrawList::View& view);
+    // The light's view-projection for the map, snapped to whole texels so shadows do not crawl
+    // as the camera moves.
+    static glm::mat4 ShadowMatrix(glm::vec3 focus, glm::vec3 lightDirection, float radius, int mapSize);
+
+private:
+    void DrawCamera(engine::Engine& e, const SceneDrawList::View& view, int width, int height, bool first,
+                    GlMeshCache& meshes, GlTextureCache& textures);
+    void ShadowPass(const glm::mat4& lightViewProj, GlMeshCache& meshes);
+    void MeshPass(const SceneDrawList::View& view, const std::vector<SceneDrawList::Item>& items, bool transparent,
+                  GlMeshCache& meshes, GlTextureCache& textures);
+    void OutlinePass(const SceneDrawList::View& view, int width, int height, GlMeshCache& meshes);
+    void SkyPass(engine::Engine& e, const SceneDrawList::View& view, GlTextureCache& textures);
+    void EffectsPass(engine::Engine& e, const SceneDrawList::View& view, GlTextureCache& textures);
+    void SetMaterial(const engine::Material* m, GlTextureCache& textures);
+
+    GlShader lit_, outline_, shadow_, sky_, effect_;
+    SceneDrawList list_;
+    SceneDrawList::Light light_;
+    EffectGeometry effects_;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    unsigned skyVao_ = 0, skyVbo_ = 0;
+    unsigned fxVao_ = 0, fxVbo_ = 0, fxIbo_ = 0;
+    size_t fxVboBytes_ = 0, fxIboBytes_ = 0;
+    Stats stats_;
+};
+
+} // namespace platform::sdl

@@ -1,0 +1,69 @@
+#pragma once
+#include "engine/audio/AudioBackend.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace platform::sdl {
+
+// The engine's sound device on SDL2_mixer: each voice plays on a mixer channel; clips (mono PCM
+// made in code) are converted once to the device's format and kept while the clip lives. Music is
+// a looping voice like any other, so it plays on across scene loads as long as its source lives.
+// Main thread only, like the rest of the audio system.
+class SdlAudio : public engine::AudioBackend {
+public:
+    // Opens the default sound device; nothing, with a reason, when there is none.
+    static std::unique_ptr<SdlAudio> Open(std::string& why);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void Play(int voice, std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop) override;
+    void Stop(int voice) override;
+    void SetVolume(int voice, float volume) override;
+
+    // Holds every voice where it is (the window was minimised) and lets them go on.
+    void Pause(bool paused);
+    bool IsSounding(int voice) const;
+    int soundingVoices() const;
+    int deviceFrequency() const { return frequency_; }
+    int deviceChannels() const { return channels_; }
+    size_t cachedClips() const { return chunks_.size(); }
+    // Bytes of device-format audio made for a clip (tests check the conversion by its length).
+    size_t ConvertedBytes(const engine::AudioClip* clip) const;
+
+    static constexpr int kMaxChannels = 64;
+
+private:
+    SdlAudio() = default;
+    struct Converted {
+        std::weak_ptr<const engine::AudioClip> owner;
+        std::vector<uint8_t> pcm;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Channel {
+        int voice = 0;
+        std::shared_ptr<const engine::AudioClip> clip; // kept alive while it plays
+        uint64_t startedAt = 0;
+        bool loop = false;
+    };
+    Mix_Chunk* ChunkFor(const std::shared_ptr<const engine::AudioClip>& clip);
+    int FreeChannel();
+    void Purge();
+    int ChannelOf(int voice) const;
+
+    int frequency_ = 0, channels_ = 0;
+    uint16_t format_ = 0;
+    uint64_t started_ = 0;
+    bool warnedFull_ = false;
+    std::unordered_map<const engine::AudioClip*, Converted> chunks_;
+    std::vector<Channel> channelState_;
+    std::unordered_map<int, int> voiceChannel_;
+};
+
+} // namespace platform::sdl

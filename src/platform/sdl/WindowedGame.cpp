@@ -1,0 +1,237 @@
+#include "platform/sdl/WindowedGame.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputDevices.h"
+#include "game/GameManager.h"
+#include "platform/headless/GameSession.h"
+#include "platform/sdl/FrameRenderer.h"
+#include "platform/sdl/Screenshot.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/Window.h"
+#include "sdk/AppStateEventNotifier.h"
+#include "sdk/SdkRuntime.h"
+
+#include <chrono>
+#include <thread>
+
+namespace platform::sdl {
+namespace {
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+WindowedGame::WindowedGame(const RunOptions& options, Window& window, FrameRenderer& renderer)
+    : options_(options), window_(window), renderer_(renderer) {
+    session_ = std::make_unique<GameSession>(options_);
+    engine::Engine& e = session_->engine();
+    engine::Log::Info(window_.description());
+    e.device.platform = engine::RuntimePlatform::LinuxPlayer;
+    SyncScreenSize();
+
+    std::string why;
+    if (auto audio = SdlAudio::Open(why)) {
+        audio_ = audio.get();
+        e.GetService<engine::AudioSystem>().SetBackend(std::move(audio));
+        engine::Log::Infof("audio: {} Hz, {} channels", audio_->deviceFrequency(), audio_->deviceChannels());
+    } else {
+        engine::Log::Warningf("audio: {}; the game plays silent", why);
+    }
+
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine::Log::Warningf("input: no game controllers ({})", SDL_GetError());
+    input_ = std::make_unique<SdlInput>(e.GetService<engine::InputDevices>());
+    input_->SetWindowSize(window_.width(), window_.height(), window_.drawableWidth(), window_.drawableHeight());
+    input_->OpenConnected();
+
+    renderer_.showStats = options_.dev;
+    clock_.SetMaxFps(options_.maxFps > 0 ? options_.maxFps : 0);
+    if (options_.maxFps < 0) clock_.FollowDisplay(window_.refreshRate());
+}
+
+WindowedGame::~WindowedGame() {
+    input_.reset();
+    session_.reset(); // the engine (and with it the sound device) goes before SDL's subsystems
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void WindowedGame::SyncScreenSize() {
+    engine::Device& d = session_->engine().device;
+    d.screenWidth = window_.drawableWidth();
+    d.screenHeight = window_.drawableHeight();
+    d.dpi = window_.dpi() * window_.pixelRatio();
+    d.orientation = d.screenWidth >= d.screenHeight ? engine::ScreenOrientation::LandscapeLeft
+                                                    : engine::ScreenOrientation::Portrait;
+    if (input_)
+        input_->SetWindowSize(window_.width(), window_.height(), window_.drawableWidth(), window_.drawableHeight());
+}
+
+bool WindowedGame::PauseFight(engine::Engine& e) {
+    auto* gm = e.FindFirstObjectOfType<rumbo::GameManager>();
+    if (!gm || !gm->isActiveAndEnabled() || !gm->hasStarted()) return false;
+    auto shown = [](const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); };
+    if (shown(gm->pauseUI) || shown(gm->levelCompletePanel) || shown(gm->levelFailedPanel)) return false;
+    if (e.time.timeScale <= 0) return false;
+    gm->GamePause();
+    return true;
+}
+
+void WindowedGame::SetBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    engine::Log::Info(background ? "window: in the background" : "window: back in the foreground");
+    sdk::AppStateEventNotifier::NotifyAppStateChanged(background ? sdk::AppState::Background : sdk::AppState::Foreground);
+    if (audio_) audio_->Pause(background);
+    if (background) {
+        input_->ReleaseAll();
+        PauseFight(session_->engine());
+    }
+    // The time away is not game time.
+    clock_.Reset();
+}
+
+void WindowedGame::HandleWindowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        window_.RefreshSize();
+        SyncScreenSize();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: SetBackground(true); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED: SetBackground(false); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Keys held while the focus goes would never be released.
+        input_->ReleaseAll();
+        PauseFight(session_->engine());
+        break;
+    case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+    default: break;
+    }
+}
+
+bool WindowedGame::HandleAdPointer(const SDL_Event& ev) {
+    // A full-screen ad covers the game: pointers go to the ad alone, and its close button ends it.
+    const AdPainter::Layout& ad = renderer_.adLayout();
+    sdk::SdkRuntime* sdk = sdk::SdkRuntime::Current();
+    if (!sdk || !sdk->overlay()) return false;
+    bool release = false;
+    float x = 0, y = 0;
+    if (ev.type == SDL_MOUSEBUTTONUP && ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
+        engine::Vector2 p = SdlInput::ToPixels(float(ev.button.x), float(ev.button.y), window_.width(), window_.height(),
+                                               window_.drawableWidth(), window_.drawableHeight());
+        x = p.x;
+        y = p.y;
+        release = true;
+    } else if (ev.type == SDL_FINGERUP) {
+        x = ev.tfinger.x * float(window_.drawableWidth());
+        y = (1.0f - ev.tfinger.y) * float(window_.drawableHeight());
+        release = true;
+    } else if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !ev.key.repeat) {
+        // The desktop's back button.
+        sdk->CloseOverlay();
+        return true;
+    }
+    if (release && ad.overlay && AdPainter::Contains(ad.closeButton, x, y)) sdk->CloseOverlay();
+    switch (ev.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: return true;
+    default: return false;
+    }
+}
+
+void WindowedGame::HandleEvent(const SDL_Event& ev) {
+    switch (ev.type) {
+    case SDL_QUIT: quit_ = true; return;
+    case SDL_WINDOWEVENT: HandleWindowEvent(ev.window); return;
+    case SDL_APP_WILLENTERBACKGROUND: SetBackground(true); return;
+    case SDL_APP_DIDENTERFOREGROUND: SetBackground(false); return;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& k = ev.key.keysym;
+        bool altEnter = (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT);
+        if (k.scancode == SDL_SCANCODE_F11 || altEnter) {
+            if (!ev.key.repeat) {
+                window_.ToggleFullscreen();
+                SyncScreenSize();
+            }
+            return;
+        }
+        if (k.scancode == SDL_SCANCODE_F3 && options_.dev && !ev.key.repeat) {
+            renderer_.showStats = !renderer_.showStats;
+            return;
+        }
+        break;
+    }
+    default: break;
+    }
+    if (HandleAdPointer(ev)) return;
+    input_->Handle(ev);
+}
+
+void WindowedGame::MaybeScreenshot() {
+    if (screenshotTaken_ || options_.screenshotFile.empty()) return;
+    if (session_->engine().time.unscaledTime + 1e-9 < options_.screenshotAt) return;
+    screenshotTaken_ = true;
+    std::string why;
+    if (Screenshot::Capture(options_.screenshotFile, window_.drawableWidth(), window_.drawableHeight(), why))
+        engine::Log::Infof("screenshot: {} at {:.2f} s", options_.screenshotFile.string(),
+                           session_->engine().time.unscaledTime);
+    else
+        engine::Log::Errorf("screenshot: {}", why);
+}
+
+int WindowedGame::Run() {
+    engine::Engine& e = session_->engine();
+    double fpsStart = Now();
+    int fpsFrames = 0;
+    while (!session_->Finished()) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) HandleEvent(ev);
+        if (quit_) {
+            session_->Quit("window-closed");
+            break;
+        }
+        if (background_ || window_.minimised()) {
+            // Nothing to show and no game time passes: wait for the window to come back.
+            SDL_WaitEventTimeout(nullptr, 100);
+            lastStart_ = 0;
+            continue;
+        }
+        double start = Now();
+        if (lastStart_ > 0) clock_.ObserveFrame(start - lastStart_);
+        lastStart_ = start;
+        double dt = clock_.Tick(start);
+        if (window_.RefreshSize()) SyncScreenSize();
+        session_->Frame(dt);
+        renderer_.Draw(e, window_.drawableWidth(), window_.drawableHeight());
+        MaybeScreenshot();
+        window_.Swap();
+
+        ++fpsFrames;
+        double now = Now();
+        if (now - fpsStart >= 0.5) {
+            renderer_.framesPerSecond = float(fpsFrames / (now - fpsStart));
+            fpsStart = now;
+            fpsFrames = 0;
+        }
+        double wait = clock_.WaitAfter(now);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    const std::string& reason = session_->endReason();
+    return reason.rfind("error", 0) == 0 ? 2 : 0;
+}
+
+} // namespace platform::sdl

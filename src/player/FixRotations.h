@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+namespace rumbo {
+
+class MovementInput;
+
+// Drives the camera orbit once per frame after all per-frame updates. GameManager switches it on
+// and off with the play state; while off the camera root keeps its last rotation.
+class FixRotations : public engine::Component {
+public:
+    engine::Ref<MovementInput> movementInput;
+
+    void LateUpdate() override;
+};
+
+} // namespace rumbo
