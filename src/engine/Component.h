@@ -81,3 +81,6 @@ private:
 };
 
 } // namespace engine
+
+// The lookups above are defined with SceneObject; every user of Component gets them.
+#include "engine/SceneObject.h"

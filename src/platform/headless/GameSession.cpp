@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
+#include "engine/input/ScriptedInput.h"
 #include "game/RunSettings.h"
 #include "platform/headless/TraceWriter.h"
 #include "sdk/SdkRuntime.h"
@@ -58,6 +59,16 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     sdkRuntime.SetDataDirectory(options_.dataDir);
     sdkRuntime.Configure(sdkSettings);
     if (!sdkSettings.seed) sdkRuntime.Seed(options_.seed);
+
+    // Scripted input goes through the same device path as a real finger or key.
+    if (!options_.inputFile.empty()) {
+        auto& script = e.GetService<engine::ScriptedInput>();
+        if (!script.LoadFile(options_.inputFile)) {
+            Fail(script.error());
+            return;
+        }
+        script.onQuit = [this] { Quit("quit"); };
+    }
 
     std::string err = rumbo::content::Start(e, {options_.scene, options_.level});
     if (!err.empty()) Fail(err);
