@@ -11,6 +11,7 @@
 // Sweep: the target detection's query, a 3 m sphere over 10 m from a character near the middle,
 // turning a little each iteration, against the characters' layer; and the same sweep against an
 // empty layer, which looks at every candidate and finds nothing.
+// Idle frame: an engine frame in which nothing moves (the world's per-frame look at every collider).
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -121,6 +122,14 @@ void BM_SphereCastEmptyLayer(benchmark::State& state) {
     Sweep(state, engine::Physics::LayerBit(kCrowdLayer + 1));
 }
 
+// An engine frame with nobody moving: what the world's once-a-frame look at every collider costs.
+void BM_IdleFrame(benchmark::State& state) {
+    Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        arena.e->Step(1.0 / 60);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void Crowds(benchmark::internal::Benchmark* b) {
     b->ArgNames({"movers", "floor"});
     for (int floor : {0, 1, 2})
@@ -131,6 +140,7 @@ void Crowds(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_CharacterMove)->Apply(Crowds);
 BENCHMARK(BM_SphereCastCrowd)->Apply(Crowds);
 BENCHMARK(BM_SphereCastEmptyLayer)->Apply(Crowds);
+BENCHMARK(BM_IdleFrame)->Args({16, 1})->Args({256, 1})->Args({4096, 1});
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "content/FrontScenes.h"
 #include "engine/Engine.h"
+#include "game/MenuManager.h"
 
 namespace rumbo::content {
 
@@ -32,6 +33,8 @@ std::string Start(engine::Engine& e, const StartPoint& start) {
     }
     if (!start.level.empty()) {
         if (e.BuildIndexOf(start.level) < 0) return "no environment named " + start.level;
+        // As the menu would have it: the level reads its environment from here.
+        MenuManager::sceneName = start.level;
         e.LoadScene("GamePlay");
         e.LoadScene(start.level, engine::LoadSceneMode::Additive);
         return {};

@@ -171,48 +171,50 @@ TEST(EnemyManager, TheChainEndsWhenEveryEnemyIsDown) {
 }
 
 TEST(EnemyManager, AKnockedOutChosenAttackerPassesTheTurnOn) {
-    FightFixture f(21);
-    auto* a = f.AddEnemy({0, 0, 5});
-    auto* b = f.AddEnemy({5, 0, 0});
-    auto* c = f.AddEnemy({-5, 0, 0});
-    f.Begin();
-    f.director->StartAI();
-    OrderLog log;
-    ASSERT_TRUE(f.RunUntil(
-        [&] {
-            log.Watch(f);
-            return !log.order.empty();
-        },
-        3));
-    EnemyScript* first = log.order[0];
-    // Lock every other enemy (the player is dashing at them), so whichever the director picks
-    // next waits; then knock that one out before its order.
-    for (auto* e : {a, b, c})
-        if (e != first) f.combat->OnTrajectory.Invoke(e);
-    ASSERT_TRUE(f.RunUntil(
-        [&] {
-            log.Watch(f);
-            EnemyScript* chosen = f.director->attackingEnemy.get();
-            return chosen && chosen != first;
-        },
-        10));
-    EnemyScript* chosen = f.director->attackingEnemy.get();
-    for (int i = 0; i < 3; ++i)
-        f.combat->OnHit.Invoke(chosen);
-    ASSERT_FALSE(chosen->enabled());
-    EXPECT_TRUE(chosen->IsStunned()); // stunned for good: waiting on it would stall the chain
+    for (uint64_t seed : {21u, 4u, 99u}) {
+        FightFixture f(seed);
+        auto* a = f.AddEnemy({0, 0, 5});
+        auto* b = f.AddEnemy({5, 0, 0});
+        auto* c = f.AddEnemy({-5, 0, 0});
+        f.Begin();
+        f.director->StartAI();
+        OrderLog log;
+        ASSERT_TRUE(f.RunUntil(
+            [&] {
+                log.Watch(f);
+                return !log.order.empty();
+            },
+            3));
+        EnemyScript* first = log.order[0];
+        // Lock every other enemy (the player is dashing at them), so whichever the director picks
+        // next waits; then knock that one out before its order.
+        for (auto* e : {a, b, c})
+            if (e != first) f.combat->OnTrajectory.Invoke(e);
+        ASSERT_TRUE(f.RunUntil(
+            [&] {
+                log.Watch(f);
+                EnemyScript* chosen = f.director->attackingEnemy.get();
+                return chosen && chosen != first;
+            },
+            10));
+        EnemyScript* chosen = f.director->attackingEnemy.get();
+        for (int i = 0; i < 3; ++i)
+            f.combat->OnHit.Invoke(chosen);
+        ASSERT_FALSE(chosen->enabled());
+        EXPECT_TRUE(chosen->IsStunned()); // stunned for good: waiting on it would stall the chain
 
-    // The turn passes on; the other locked enemy is released by a hit, so the next order can go
-    // to either survivor.
-    EnemyScript* survivor = nullptr;
-    for (auto* e : {a, b, c})
-        if (e != first && e != chosen) survivor = e;
-    f.combat->OnHit.Invoke(survivor);
-    const size_t before = log.order.size();
-    RunWatching(f, log, 8);
-    ASSERT_GT(log.order.size(), before);
-    for (size_t i = before; i < log.order.size(); ++i)
-        EXPECT_NE(log.order[i], chosen);
+        // The turn passes on; the other locked enemy is released by a hit, so the next order can go
+        // to either survivor.
+        EnemyScript* survivor = nullptr;
+        for (auto* e : {a, b, c})
+            if (e != first && e != chosen) survivor = e;
+        f.combat->OnHit.Invoke(survivor);
+        const size_t before = log.order.size();
+        RunWatching(f, log, 8);
+        ASSERT_GT(log.order.size(), before);
+        for (size_t i = before; i < log.order.size(); ++i)
+            EXPECT_NE(log.order[i], chosen);
+    }
 }
 
 TEST(EnemyManager, StopAllEnemyStopsEveryEnemyForGood) {

@@ -293,6 +293,11 @@ std::unique_ptr<InputActionAsset> InputActionAssetLoader::Load(std::string_view 
         detail = colon == std::string::npos ? detail : detail.substr(colon + 2);
         loader.Fail("", "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
                             detail);
+    } catch (const json::exception& e) {
+        // A number too large for a double, and the like.
+        std::string detail = e.what();
+        size_t close = detail.find("] ");
+        loader.Fail("", "malformed JSON: " + (close == std::string::npos ? detail : detail.substr(close + 2)));
     }
     loader.Object(root, "the asset");
     auto asset = std::unique_ptr<InputActionAsset>(new InputActionAsset());

@@ -28,6 +28,10 @@ int InputActionEvent::Count(const void* owner, int slot) const {
                                           [&](const Entry& e) { return e.owner == owner && e.slot == slot; }));
 }
 
+int InputActionEvent::Count(const void* owner) const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.owner == owner; }));
+}
+
 void InputActionEvent::Invoke(const CallbackContext& context) const {
     if (entries_.empty()) return;
     if (entries_.size() == 1) {

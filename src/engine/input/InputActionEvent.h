@@ -21,6 +21,7 @@ public:
     bool Remove(int token) { return Remove(nullptr, token); }
 
     int Count(const void* owner, int slot) const;
+    int Count(const void* owner) const; // over all its slots
     size_t size() const { return entries_.size(); }
 
     // Calls the handlers present when the call starts, in the order they were added; handlers

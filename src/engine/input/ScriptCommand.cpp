@@ -36,6 +36,12 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool re
         size_t colon = what.find(": ", what.find("parse error"));
         *error = "malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2));
         return std::nullopt;
+    } catch (const json::exception& e) {
+        // A number too large for a double, and the like.
+        std::string what = e.what();
+        size_t close = what.find("] ");
+        *error = "malformed JSON: " + (close == std::string::npos ? what : what.substr(close + 2));
+        return std::nullopt;
     }
     if (!j.is_object()) {
         *error = "a command must be a JSON object";

@@ -203,9 +203,22 @@ CollisionFlags CharacterMotion::Run(Vector3 motion) {
 
     Vector3 c = Attempt(start, side, sideLen, rise, fall, lift, snap, walking ? climb : step);
     if (walking && (!grounded_ || touchedSteep_)) {
-        // The stepped move ended on something it cannot stand on (a ledge too high, a steep
-        // face): walk it again on the level instead.
-        c = Attempt(start, side, sideLen, rise, fall, 0, snap, climb);
+        // The stepped move came down on something it cannot stand on (a ledge too high, a steep
+        // face): walk it on the level too, and keep whichever got further and stands.
+        const Vector3 stepped = c;
+        const CollisionFlags steppedFlags = flags_;
+        const bool steppedGrounded = grounded_;
+        const Vector3 level = Attempt(start, side, sideLen, rise, fall, 0, snap, climb);
+        const bool levelBetter =
+            !steppedGrounded ||
+            (grounded_ && Vector3::Dot(level - start, side) >= Vector3::Dot(stepped - start, side) - 1e-6f);
+        if (levelBetter) {
+            c = level;
+        } else {
+            c = stepped;
+            flags_ = steppedFlags;
+            grounded_ = steppedGrounded;
+        }
     }
 
     const Vector3 moved = c - start;

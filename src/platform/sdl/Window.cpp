@@ -56,9 +56,11 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     auto w = std::unique_ptr<Window>(new Window());
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    w->gles_ = settings.gles;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -79,20 +81,22 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     w->fullscreen_ = settings.fullscreen;
     SDL_SetWindowMinimumSize(w->window_, 320, 240);
     w->context_ = SDL_GL_CreateContext(w->window_);
+    const char* wanted = settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     if (!w->context_) {
-        why = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        why = std::string("no ") + wanted + " context (" + SDL_GetError() + ")";
         return nullptr;
     }
-    if (epoxy_gl_version() < 33) {
-        why = "no OpenGL 3.3 (the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-              std::to_string(epoxy_gl_version() % 10) + ")";
+    const int version = epoxy_gl_version();
+    if (epoxy_is_desktop_gl() == settings.gles || version < (settings.gles ? 30 : 33)) {
+        why = std::string("no ") + wanted + " (the driver offers " + std::to_string(version / 10) + "." +
+              std::to_string(version % 10) + ")";
         return nullptr;
     }
     // Adaptive vsync first (a late frame tears instead of halving the rate), then plain vsync.
     if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
 #ifndef NDEBUG
-    if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug")) {
+    if (!settings.gles && (version >= 43 || epoxy_has_gl_extension("GL_KHR_debug"))) {
         glEnable(GL_DEBUG_OUTPUT);
         glDebugMessageCallback(OnGlMessage, nullptr);
     }

@@ -12,6 +12,9 @@ struct WindowSettings {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    // An OpenGL ES 3.0 context instead of desktop GL 3.3 core (what a phone has; tests use it to
+    // prove the shaders and calls carry over).
+    bool gles = false;
 };
 
 // The game's window and its OpenGL 3.3 core context. SDL's video subsystem lives as long as the
@@ -35,6 +38,7 @@ public:
     float dpi() const { return dpi_; }
     bool fullscreen() const { return fullscreen_; }
     bool minimised() const;
+    bool gles() const { return gles_; }
     // One line about the window and the driver, for the log once it is set up.
     const std::string& description() const { return description_; }
     // The screen's refresh rate in frames per second (60 when it does not say).
@@ -54,6 +58,7 @@ private:
     int width_ = 0, height_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
     float dpi_ = 96;
     bool fullscreen_ = false;
+    bool gles_ = false;
     std::string description_;
 };
 

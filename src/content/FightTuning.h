@@ -1,0 +1,76 @@
+#pragma once
+// The scene settings of the fight, in one place so they can be tuned together. Units beside every
+// value: world units (metres), seconds, degrees, pixels of the 1280x720 reference screen.
+#include "engine/math/Vector3.h"
+
+#include <cstdint>
+
+namespace rumbo::content::FightTuning {
+
+// ---- Physics layers
+inline constexpr int kPlayerLayer = 8;
+inline constexpr int kEnemyLayer = 9;
+inline constexpr int kPropLayer = 10;
+// The stick sweep looks for enemies only: a prop in the way must not hide the enemy behind it.
+inline constexpr uint32_t kDetectionMask = 1u << kEnemyLayer;
+
+// ---- Player movement (MovementInput)
+inline constexpr float kMovementSpeed = 5.0f;  // units/s at full stick
+inline constexpr float kRotationSpeed = 0.18f; // fraction of the remaining turn per frame (~0.15 s at 60 Hz)
+inline constexpr float kFallSpeed = 0.2f;      // scale of the frame-based fall
+// Camera turn: degrees per pixel of drag per second of frame time. 18 turns a half-screen swipe
+// (640 px) at 60 Hz by about 190 degrees. Multiplied by the player's stored sensitivity.
+inline constexpr float kTouchSpeed = 18.0f;
+inline constexpr float kSmoothTouch = 0.22f; // per-frame fraction the camera root closes on its target
+inline constexpr float kTopClamp = 60.0f;    // degrees: highest look-down
+inline constexpr float kBottomClamp = -8.0f; // degrees: a little under level, never from below the floor
+inline constexpr float kStartPitch = 14.0f;  // degrees: the fight camera looks slightly down at first
+
+// ---- Player body
+inline constexpr float kCapsuleRadius = 0.45f;     // units
+inline constexpr float kCapsuleHeight = 1.9f;      // units, caps included
+inline constexpr float kPunchPointHeight = 1.2f;   // units above the feet: where the punch effect shows
+inline constexpr float kPunchPointReach = 0.75f;   // units in front of the player
+inline constexpr float kDetectionHeight = 1.0f;    // units: the stick sweep runs at waist height
+
+// ---- Combat (CombatScript)
+// A chained attack blocks the next one this long. It is longer than the latest impact of the attack
+// clips (0.46 s), so a blow always lands before the next press is taken, and shorter than the
+// dash (0.65 s), so quick presses flow from one enemy to the next.
+inline constexpr float kAttackCooldown = 0.55f; // s
+
+// ---- Health (PlayerHealth, DamageScreenController)
+inline constexpr int kMaxHealth = 100;      // hit points; an enemy blow takes 5, so 20 blows
+inline constexpr float kFadeSpeed = 0.6f;   // s for the red flash to fade out
+inline constexpr float kDamageAlpha = 0.45f; // opacity of the overlay colour at full flash
+
+// ---- Camera rig
+inline constexpr engine::Vector3 kRootOffset{0, 1.4f, 0}; // camera root above the player's feet
+inline constexpr float kOrbitDistance = 6.5f;             // units behind the root
+inline constexpr float kOrbitArm = 0.6f;                  // units above the root
+inline constexpr engine::Vector3 kOrbitDamping{0.08f, 0.35f, 0.2f}; // s per axis (side, up, along)
+inline constexpr float kFightFieldOfView = 55.0f;         // degrees
+inline constexpr int kFightPriority = 10;
+inline constexpr int kIntroPriority = 10;
+inline constexpr int kFinalBlowPriority = 20; // above the fight camera while the final blow shows
+inline constexpr float kFinalBlowFieldOfView = 42.0f; // degrees
+inline constexpr float kFinalBlowSide = 3.4f;         // units beside the player-enemy line
+inline constexpr float kFinalBlowHeight = 1.1f;       // units above the feet
+inline constexpr float kCameraBlend = 0.45f;          // s of real time between two set-ups
+inline constexpr engine::Vector3 kIntroPosition{0, 5.5f, -9.5f}; // pre-start wide shot
+inline constexpr engine::Vector3 kIntroLookAt{0, 1.0f, 3.0f};
+
+// ---- Shake (ImpulseSource); CombatScript sets the gain from the dash distance (3..15)
+inline constexpr float kShakeAmplitude = 0.012f; // units at gain 1
+inline constexpr float kShakeDuration = 0.22f;   // s
+inline constexpr float kShakeFrequency = 18.0f;  // Hz
+
+// ---- Enemies (EnemyScript defaults are health 3, attackSpeed 8 units/s)
+inline constexpr float kEnemyCapsuleRadius = 0.45f; // units
+inline constexpr float kEnemyCapsuleHeight = 1.9f;  // units
+inline constexpr float kWarningHeight = 2.25f;      // units above the feet: the attack warning
+
+// ---- Arena
+inline constexpr float kArenaClearRadius = 12.0f; // units around the start kept free of props
+
+} // namespace rumbo::content::FightTuning
