@@ -23,16 +23,14 @@ void Subscribe(InputAction* a, I* instance, int slot, void (I::*method)(const Ca
     a->canceled.Add(instance, slot, call);
 }
 
-template <class I>
-void Unsubscribe(InputAction* a, I* instance, int slot) {
+template <class I> void Unsubscribe(InputAction* a, I* instance, int slot) {
     if (!a) return;
     a->started.Remove(instance, slot);
     a->performed.Remove(instance, slot);
     a->canceled.Remove(instance, slot);
 }
 
-template <class I>
-bool Has(const std::vector<I*>& list, I* instance) {
+template <class I> bool Has(const std::vector<I*>& list, I* instance) {
     return std::find(list.begin(), list.end(), instance) != list.end();
 }
 
@@ -47,7 +45,9 @@ const std::vector<InputAction*>& NoActions() {
 
 std::string_view RumboActions::Json() {
     auto text = engine::EmbeddedFile("RumboActions.inputactions");
-    if (!text) throw engine::InputActionError("RumboActions: the asset text RumboActions.inputactions is not in the build");
+    if (!text)
+        throw engine::InputActionError(
+            "RumboActions: the asset text RumboActions.inputactions is not in the build");
     return *text;
 }
 
@@ -86,10 +86,10 @@ void RumboActions::Build() {
 void RumboActions::Dispose() {
     // The maps and actions die with the asset: forget every pointer into it.
     m_Player = m_UI = nullptr;
-    for (InputAction** a : {&m_Player_Move, &m_Player_Look, &m_Player_Attack, &m_Player_Counter, &m_Player_Restart,
-                            &m_UI_Navigate, &m_UI_Submit, &m_UI_Cancel, &m_UI_Point, &m_UI_Click, &m_UI_ScrollWheel,
-                            &m_UI_MiddleClick, &m_UI_RightClick, &m_UI_TrackedDevicePosition,
-                            &m_UI_TrackedDeviceOrientation})
+    for (InputAction** a :
+         {&m_Player_Move, &m_Player_Look, &m_Player_Attack, &m_Player_Counter, &m_Player_Restart,
+          &m_UI_Navigate, &m_UI_Submit, &m_UI_Cancel, &m_UI_Point, &m_UI_Click, &m_UI_ScrollWheel,
+          &m_UI_MiddleClick, &m_UI_RightClick, &m_UI_TrackedDevicePosition, &m_UI_TrackedDeviceOrientation})
         *a = nullptr;
     m_PlayerActionsCallbackInterfaces.clear();
     m_UIActionsCallbackInterfaces.clear();
@@ -115,11 +115,15 @@ const std::vector<engine::InputControlScheme>& RumboActions::controlSchemes() co
     return asset_ ? asset_->controlSchemes() : none;
 }
 
-bool RumboActions::Contains(const InputAction* action) const { return asset_ && asset_->Contains(action); }
+bool RumboActions::Contains(const InputAction* action) const {
+    return asset_ && asset_->Contains(action);
+}
 std::vector<InputAction*>::const_iterator RumboActions::begin() const {
     return asset_ ? asset_->begin() : NoActions().begin();
 }
-std::vector<InputAction*>::const_iterator RumboActions::end() const { return asset_ ? asset_->end() : NoActions().end(); }
+std::vector<InputAction*>::const_iterator RumboActions::end() const {
+    return asset_ ? asset_->end() : NoActions().end();
+}
 void RumboActions::Enable() {
     if (asset_) asset_->Enable();
 }
@@ -157,28 +161,48 @@ const engine::InputControlScheme* RumboActions::Scheme(int32_t& cache, std::stri
 const engine::InputControlScheme* RumboActions::KeyboardMouseScheme() const {
     return Scheme(m_KeyboardMouseSchemeIndex, "Keyboard&Mouse");
 }
-const engine::InputControlScheme* RumboActions::GamepadScheme() const { return Scheme(m_GamepadSchemeIndex, "Gamepad"); }
-const engine::InputControlScheme* RumboActions::TouchScheme() const { return Scheme(m_TouchSchemeIndex, "Touch"); }
+const engine::InputControlScheme* RumboActions::GamepadScheme() const {
+    return Scheme(m_GamepadSchemeIndex, "Gamepad");
+}
+const engine::InputControlScheme* RumboActions::TouchScheme() const {
+    return Scheme(m_TouchSchemeIndex, "Touch");
+}
 const engine::InputControlScheme* RumboActions::JoystickScheme() const {
     return Scheme(m_JoystickSchemeIndex, "Joystick");
 }
-const engine::InputControlScheme* RumboActions::XRScheme() const { return Scheme(m_XRSchemeIndex, "XR"); }
+const engine::InputControlScheme* RumboActions::XRScheme() const {
+    return Scheme(m_XRSchemeIndex, "XR");
+}
 
 // ---- Player view ----
 
-InputAction* RumboActions::PlayerActions::Move() const { return m_Wrapper->m_Player_Move; }
-InputAction* RumboActions::PlayerActions::Look() const { return m_Wrapper->m_Player_Look; }
-InputAction* RumboActions::PlayerActions::Attack() const { return m_Wrapper->m_Player_Attack; }
-InputAction* RumboActions::PlayerActions::Counter() const { return m_Wrapper->m_Player_Counter; }
-InputAction* RumboActions::PlayerActions::Restart() const { return m_Wrapper->m_Player_Restart; }
-engine::InputActionMap* RumboActions::PlayerActions::Get() const { return m_Wrapper->m_Player; }
+InputAction* RumboActions::PlayerActions::Move() const {
+    return m_Wrapper->m_Player_Move;
+}
+InputAction* RumboActions::PlayerActions::Look() const {
+    return m_Wrapper->m_Player_Look;
+}
+InputAction* RumboActions::PlayerActions::Attack() const {
+    return m_Wrapper->m_Player_Attack;
+}
+InputAction* RumboActions::PlayerActions::Counter() const {
+    return m_Wrapper->m_Player_Counter;
+}
+InputAction* RumboActions::PlayerActions::Restart() const {
+    return m_Wrapper->m_Player_Restart;
+}
+engine::InputActionMap* RumboActions::PlayerActions::Get() const {
+    return m_Wrapper->m_Player;
+}
 void RumboActions::PlayerActions::Enable() const {
     if (Get()) Get()->Enable();
 }
 void RumboActions::PlayerActions::Disable() const {
     if (Get()) Get()->Disable();
 }
-bool RumboActions::PlayerActions::enabled() const { return Get() && Get()->enabled(); }
+bool RumboActions::PlayerActions::enabled() const {
+    return Get() && Get()->enabled();
+}
 
 void RumboActions::PlayerActions::AddCallbacks(IPlayerActions* instance) const {
     auto& list = m_Wrapper->m_PlayerActionsCallbackInterfaces;
@@ -209,33 +233,56 @@ void RumboActions::PlayerActions::RemoveCallbacks(IPlayerActions* instance) cons
 
 void RumboActions::PlayerActions::SetCallbacks(IPlayerActions* instance) const {
     auto& list = m_Wrapper->m_PlayerActionsCallbackInterfaces;
-    for (IPlayerActions* old : list) UnregisterCallbacks(old);
+    for (IPlayerActions* old : list)
+        UnregisterCallbacks(old);
     list.clear();
     AddCallbacks(instance);
 }
 
 // ---- UI view ----
 
-InputAction* RumboActions::UIActions::Navigate() const { return m_Wrapper->m_UI_Navigate; }
-InputAction* RumboActions::UIActions::Submit() const { return m_Wrapper->m_UI_Submit; }
-InputAction* RumboActions::UIActions::Cancel() const { return m_Wrapper->m_UI_Cancel; }
-InputAction* RumboActions::UIActions::Point() const { return m_Wrapper->m_UI_Point; }
-InputAction* RumboActions::UIActions::Click() const { return m_Wrapper->m_UI_Click; }
-InputAction* RumboActions::UIActions::ScrollWheel() const { return m_Wrapper->m_UI_ScrollWheel; }
-InputAction* RumboActions::UIActions::MiddleClick() const { return m_Wrapper->m_UI_MiddleClick; }
-InputAction* RumboActions::UIActions::RightClick() const { return m_Wrapper->m_UI_RightClick; }
-InputAction* RumboActions::UIActions::TrackedDevicePosition() const { return m_Wrapper->m_UI_TrackedDevicePosition; }
+InputAction* RumboActions::UIActions::Navigate() const {
+    return m_Wrapper->m_UI_Navigate;
+}
+InputAction* RumboActions::UIActions::Submit() const {
+    return m_Wrapper->m_UI_Submit;
+}
+InputAction* RumboActions::UIActions::Cancel() const {
+    return m_Wrapper->m_UI_Cancel;
+}
+InputAction* RumboActions::UIActions::Point() const {
+    return m_Wrapper->m_UI_Point;
+}
+InputAction* RumboActions::UIActions::Click() const {
+    return m_Wrapper->m_UI_Click;
+}
+InputAction* RumboActions::UIActions::ScrollWheel() const {
+    return m_Wrapper->m_UI_ScrollWheel;
+}
+InputAction* RumboActions::UIActions::MiddleClick() const {
+    return m_Wrapper->m_UI_MiddleClick;
+}
+InputAction* RumboActions::UIActions::RightClick() const {
+    return m_Wrapper->m_UI_RightClick;
+}
+InputAction* RumboActions::UIActions::TrackedDevicePosition() const {
+    return m_Wrapper->m_UI_TrackedDevicePosition;
+}
 InputAction* RumboActions::UIActions::TrackedDeviceOrientation() const {
     return m_Wrapper->m_UI_TrackedDeviceOrientation;
 }
-engine::InputActionMap* RumboActions::UIActions::Get() const { return m_Wrapper->m_UI; }
+engine::InputActionMap* RumboActions::UIActions::Get() const {
+    return m_Wrapper->m_UI;
+}
 void RumboActions::UIActions::Enable() const {
     if (Get()) Get()->Enable();
 }
 void RumboActions::UIActions::Disable() const {
     if (Get()) Get()->Disable();
 }
-bool RumboActions::UIActions::enabled() const { return Get() && Get()->enabled(); }
+bool RumboActions::UIActions::enabled() const {
+    return Get() && Get()->enabled();
+}
 
 void RumboActions::UIActions::AddCallbacks(IUIActions* instance) const {
     auto& list = m_Wrapper->m_UIActionsCallbackInterfaces;
@@ -276,7 +323,8 @@ void RumboActions::UIActions::RemoveCallbacks(IUIActions* instance) const {
 
 void RumboActions::UIActions::SetCallbacks(IUIActions* instance) const {
     auto& list = m_Wrapper->m_UIActionsCallbackInterfaces;
-    for (IUIActions* old : list) UnregisterCallbacks(old);
+    for (IUIActions* old : list)
+        UnregisterCallbacks(old);
     list.clear();
     AddCallbacks(instance);
 }

@@ -1,8 +1,8 @@
+#include "input/RumboActions.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/input/InputActionError.h"
 #include "engine/input/InputDevices.h"
-#include "input/RumboActions.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,9 @@ struct PlayerReceiver : RumboActions::IPlayerActions {
     std::vector<std::string> calls;
     std::vector<engine::Vector2> moves;
     void Note(const char* what, const CallbackContext& c) {
-        calls.push_back(std::string(what) + (c.started() ? " started" : c.performed() ? " performed" : " canceled"));
+        calls.push_back(std::string(what) + (c.started()     ? " started"
+                                             : c.performed() ? " performed"
+                                                             : " canceled"));
     }
     void OnMove(const CallbackContext& c) override {
         Note("OnMove", c);
@@ -54,7 +56,8 @@ struct UIReceiver : RumboActions::IUIActions {
 std::vector<int> Subscriptions(engine::InputActionMap* map, const void* receiver) {
     std::vector<int> counts;
     for (auto& a : map->actions())
-        for (auto* ev : {&a->started, &a->performed, &a->canceled}) counts.push_back(ev->Count(receiver));
+        for (auto* ev : {&a->started, &a->performed, &a->canceled})
+            counts.push_back(ev->Count(receiver));
     return counts;
 }
 
@@ -66,10 +69,12 @@ TEST(RumboActions, FindsBothMapsAndAllTheirActions) {
     EXPECT_EQ(player.Get()->name(), "Player");
     EXPECT_EQ(static_cast<engine::InputActionMap*>(ui), actions.asset()->FindActionMap("UI"));
     std::vector<std::string> names;
-    for (InputAction* a : actions) names.push_back(a->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"Move", "Look", "Attack", "Counter", "Restart", "Navigate", "Submit",
-                                               "Cancel", "Point", "Click", "ScrollWheel", "MiddleClick", "RightClick",
-                                               "TrackedDevicePosition", "TrackedDeviceOrientation"}));
+    for (InputAction* a : actions)
+        names.push_back(a->name());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Move", "Look", "Attack", "Counter", "Restart", "Navigate", "Submit",
+                                        "Cancel", "Point", "Click", "ScrollWheel", "MiddleClick",
+                                        "RightClick", "TrackedDevicePosition", "TrackedDeviceOrientation"}));
     EXPECT_EQ(player.Move()->name(), "Move");
     EXPECT_EQ(player.Restart()->type(), engine::InputActionType::Button);
     EXPECT_EQ(ui.TrackedDeviceOrientation()->expectedControlType(), "Quaternion");
@@ -107,8 +112,10 @@ TEST(RumboActions, AssetTextKeepsTheGroupsAndIdsAsStored) {
     const std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
     for (auto& m : j["maps"]) {
         std::vector<std::string> all{m["id"]};
-        for (auto& a : m["actions"]) all.push_back(a["id"]);
-        for (auto& b : m["bindings"]) all.push_back(b["id"]);
+        for (auto& a : m["actions"])
+            all.push_back(a["id"]);
+        for (auto& b : m["bindings"])
+            all.push_back(b["id"]);
         for (auto& id : all) {
             EXPECT_TRUE(std::regex_match(id, guid)) << id;
             ids.insert(id);
@@ -192,8 +199,9 @@ TEST(RumboActions, MissingMapOrActionMeansNoWrapper) {
         auto& binds = j["maps"][1]["bindings"];
         binds.erase(binds.begin() + 36);
     });
-    EXPECT_THAT([&] { RumboActions r(missingAction); },
-                ::testing::ThrowsMessage<engine::InputActionError>(HasSubstr("No action \"TrackedDevicePosition\"")));
+    EXPECT_THAT(
+        [&] { RumboActions r(missingAction); },
+        ::testing::ThrowsMessage<engine::InputActionError>(HasSubstr("No action \"TrackedDevicePosition\"")));
     auto missingMap = Without([](nlohmann::json& j) { j["maps"].erase(0); });
     EXPECT_THAT([&] { RumboActions r(missingMap); },
                 ::testing::ThrowsMessage<engine::InputActionError>(HasSubstr("No action map \"Player\"")));
@@ -220,7 +228,8 @@ protected:
     engine::InputDevices& devices = engine.GetService<engine::InputDevices>();
     RumboActions actions;
     void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.Step(1.0 / 60);
+        for (int i = 0; i < n; ++i)
+            engine.Step(1.0 / 60);
     }
 };
 
@@ -247,9 +256,10 @@ TEST_F(RumboActionsPlay, PlayerBindingsReachTheReceivers) {
     devices.Queue(engine::InputEvent::GamepadButtonChange(engine::GamepadButton::Select, true));
     devices.QueueMouseButton(engine::MouseButton::Left, true);
     Frame();
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"OnMove started", "OnMove performed", "OnMove canceled",
-                                                 "OnCounter started", "OnCounter performed", "OnAttack started",
-                                                 "OnAttack performed", "OnRestart started", "OnRestart performed"}));
+    EXPECT_EQ(r.calls,
+              (std::vector<std::string>{"OnMove started", "OnMove performed", "OnMove canceled",
+                                        "OnCounter started", "OnCounter performed", "OnAttack started",
+                                        "OnAttack performed", "OnRestart started", "OnRestart performed"}));
     ASSERT_FALSE(r.moves.empty());
     EXPECT_NEAR(r.moves[0].x, -0.70711f, 1e-4f);
     EXPECT_NEAR(r.moves[0].y, 0.70711f, 1e-4f);

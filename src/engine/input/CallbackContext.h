@@ -24,9 +24,10 @@ inline constexpr float kButtonReleasePoint = 0.375f;
 class CallbackContext {
 public:
     CallbackContext() = default;
-    CallbackContext(InputAction* action, InputActionPhase phase, ControlValue value, double time, double startTime,
-                    const InputBinding* binding)
-        : action_(action), phase_(phase), value_(value), time_(time), startTime_(startTime), binding_(binding) {}
+    CallbackContext(InputAction* action, InputActionPhase phase, ControlValue value, double time,
+                    double startTime, const InputBinding* binding)
+        : action_(action), phase_(phase), value_(value), time_(time), startTime_(startTime),
+          binding_(binding) {}
 
     InputAction* action() const { return action_; }
     InputActionPhase phase() const { return phase_; }
@@ -42,8 +43,7 @@ public:
     // Vector2: the 2-vector ((v, 0) for a button); float: the number (the length for a
     // 2-vector); bool: pressed past the press point; Vector3 / Quaternion: tracked poses, which
     // no device of this engine has (zero / identity).
-    template <class T>
-    T ReadValue() const {
+    template <class T> T ReadValue() const {
         if constexpr (std::is_same_v<T, Vector2>) {
             return value_.v;
         } else if constexpr (std::is_same_v<T, float>) {

@@ -11,10 +11,14 @@ struct Entry {
     std::string_view label;
 };
 constexpr Entry kButtons[] = {
-    {GamepadButton::South, "buttonSouth", "A"},          {GamepadButton::East, "buttonEast", "B"},
-    {GamepadButton::West, "buttonWest", "X"},            {GamepadButton::North, "buttonNorth", "Y"},
-    {GamepadButton::LeftShoulder, "leftShoulder", "LB"}, {GamepadButton::RightShoulder, "rightShoulder", "RB"},
-    {GamepadButton::Start, "start", "Start"},            {GamepadButton::Select, "select", "Select"},
+    {GamepadButton::South, "buttonSouth", "A"},
+    {GamepadButton::East, "buttonEast", "B"},
+    {GamepadButton::West, "buttonWest", "X"},
+    {GamepadButton::North, "buttonNorth", "Y"},
+    {GamepadButton::LeftShoulder, "leftShoulder", "LB"},
+    {GamepadButton::RightShoulder, "rightShoulder", "RB"},
+    {GamepadButton::Start, "start", "Start"},
+    {GamepadButton::Select, "select", "Select"},
     {GamepadButton::LeftStickPress, "leftStickPress", "LS"},
     {GamepadButton::RightStickPress, "rightStickPress", "RS"},
     {GamepadButton::DpadUp, "dpad/up", "\xE2\x86\x91"},
@@ -28,9 +32,9 @@ struct Alias {
     GamepadButton button;
 };
 constexpr Alias kAliases[] = {
-    {"a", GamepadButton::South}, {"cross", GamepadButton::South},  {"b", GamepadButton::East},
-    {"circle", GamepadButton::East}, {"x", GamepadButton::West},   {"square", GamepadButton::West},
-    {"y", GamepadButton::North}, {"triangle", GamepadButton::North},
+    {"a", GamepadButton::South},     {"cross", GamepadButton::South},    {"b", GamepadButton::East},
+    {"circle", GamepadButton::East}, {"x", GamepadButton::West},         {"square", GamepadButton::West},
+    {"y", GamepadButton::North},     {"triangle", GamepadButton::North},
 };
 
 } // namespace

@@ -25,7 +25,15 @@ enum class GamepadButton : unsigned char {
 inline constexpr int kGamepadButtonCount = static_cast<int>(GamepadButton::Count);
 
 // Analogue gamepad inputs: sticks -1..1 with y up, triggers 0..1.
-enum class GamepadAxis : unsigned char { LeftStickX, LeftStickY, RightStickX, RightStickY, LeftTrigger, RightTrigger, Count };
+enum class GamepadAxis : unsigned char {
+    LeftStickX,
+    LeftStickY,
+    RightStickX,
+    RightStickY,
+    LeftTrigger,
+    RightTrigger,
+    Count
+};
 inline constexpr int kGamepadAxisCount = static_cast<int>(GamepadAxis::Count);
 
 enum class MouseButton : unsigned char { Left, Right, Middle, Forward, Back, Count };

@@ -5,19 +5,28 @@
 
 namespace engine {
 namespace {
-uint64_t CurrentFrame() { return Engine::HasCurrent() ? Engine::Current().time.frameCount : 0; }
+uint64_t CurrentFrame() {
+    return Engine::HasCurrent() ? Engine::Current().time.frameCount : 0;
+}
 } // namespace
 
 std::vector<const InputBinding*> InputAction::bindings() const {
     std::vector<const InputBinding*> out;
-    for (int i : bindingIndices_) out.push_back(&map_->bindings()[static_cast<size_t>(i)]);
+    for (int i : bindingIndices_)
+        out.push_back(&map_->bindings()[static_cast<size_t>(i)]);
     return out;
 }
 
-bool InputAction::enabled() const { return map_ && map_->enabled(); }
+bool InputAction::enabled() const {
+    return map_ && map_->enabled();
+}
 
-bool InputAction::WasPressedThisFrame() const { return pressedFrame_ != 0 && pressedFrame_ == CurrentFrame(); }
-bool InputAction::WasReleasedThisFrame() const { return releasedFrame_ != 0 && releasedFrame_ == CurrentFrame(); }
+bool InputAction::WasPressedThisFrame() const {
+    return pressedFrame_ != 0 && pressedFrame_ == CurrentFrame();
+}
+bool InputAction::WasReleasedThisFrame() const {
+    return releasedFrame_ != 0 && releasedFrame_ == CurrentFrame();
+}
 bool InputAction::WasPerformedThisFrame() const {
     return performedFrame_ != 0 && performedFrame_ == CurrentFrame();
 }
@@ -25,10 +34,17 @@ bool InputAction::WasPerformedThisFrame() const {
 bool InputAction::Fire(InputActionPhase phase, const InputBinding* from, double now) {
     CallbackContext ctx(this, phase, value_, now, startTime_, from);
     switch (phase) {
-    case InputActionPhase::Started: started.Invoke(ctx); break;
-    case InputActionPhase::Performed: performed.Invoke(ctx); break;
-    case InputActionPhase::Canceled: canceled.Invoke(ctx); break;
-    default: break;
+    case InputActionPhase::Started:
+        started.Invoke(ctx);
+        break;
+    case InputActionPhase::Performed:
+        performed.Invoke(ctx);
+        break;
+    case InputActionPhase::Canceled:
+        canceled.Invoke(ctx);
+        break;
+    default:
+        break;
     }
     return map_->enabled();
 }
@@ -127,7 +143,8 @@ void InputAction::Advance(ControlValue v, const InputBinding* from, double now, 
         // Still partly held (an analogue trigger easing off): a new press starts from rest.
         waitForRelease_ = m > 0;
         return;
-    default: return;
+    default:
+        return;
     }
 }
 

@@ -47,8 +47,7 @@ public:
     InputActionEvent canceled;
 
     // The current value (zero while disabled or at rest); see CallbackContext::ReadValue.
-    template <class T>
-    T ReadValue() const {
+    template <class T> T ReadValue() const {
         return CallbackContext(nullptr, phase_, value_, 0, 0, nullptr).ReadValue<T>();
     }
     const ControlValue& value() const { return value_; }

@@ -18,7 +18,8 @@ InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId, bool 
     std::string_view bare = nameOrId;
     if (bare.size() > 2 && bare.front() == '{' && bare.back() == '}') bare = bare.substr(1, bare.size() - 2);
     for (auto& m : maps_)
-        if (PathText::EqualsNoCase(m->name(), nameOrId) || PathText::EqualsNoCase(m->id(), bare)) return m.get();
+        if (PathText::EqualsNoCase(m->name(), nameOrId) || PathText::EqualsNoCase(m->id(), bare))
+            return m.get();
     if (throwIfNotFound)
         throw InputActionError("No action map \"" + std::string(nameOrId) + "\" in asset \"" + name_ + "\"");
     return nullptr;
@@ -27,7 +28,8 @@ InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId, bool 
 InputAction* InputActionAsset::FindAction(std::string_view nameOrId, bool throwIfNotFound) const {
     InputAction* found = nullptr;
     if (size_t slash = nameOrId.find('/'); slash != std::string_view::npos) {
-        if (InputActionMap* m = FindActionMap(nameOrId.substr(0, slash))) found = m->FindAction(nameOrId.substr(slash + 1));
+        if (InputActionMap* m = FindActionMap(nameOrId.substr(0, slash)))
+            found = m->FindAction(nameOrId.substr(slash + 1));
     } else {
         for (auto& m : maps_)
             if ((found = m->FindAction(nameOrId))) break;
@@ -51,11 +53,13 @@ std::optional<InputControlScheme> InputActionAsset::FindControlScheme(std::strin
 }
 
 void InputActionAsset::Enable() {
-    for (auto& m : maps_) m->Enable();
+    for (auto& m : maps_)
+        m->Enable();
 }
 
 void InputActionAsset::Disable() {
-    for (auto& m : maps_) m->Disable();
+    for (auto& m : maps_)
+        m->Disable();
 }
 
 bool InputActionAsset::enabled() const {
@@ -74,7 +78,8 @@ void InputActionAsset::SetDevices(std::optional<std::vector<InputDeviceKind>> de
 
 std::vector<InputBinding> InputActionAsset::bindings() const {
     std::vector<InputBinding> out;
-    for (auto& m : maps_) out.insert(out.end(), m->bindings().begin(), m->bindings().end());
+    for (auto& m : maps_)
+        out.insert(out.end(), m->bindings().begin(), m->bindings().end());
     return out;
 }
 

@@ -50,8 +50,8 @@ public:
     // How many scheme lookups were made (for code that caches them, and its tests).
     int controlSchemeLookups() const { return schemeLookups_; }
 
-    void Enable();  // every map
-    void Disable(); // every map
+    void Enable();        // every map
+    void Disable();       // every map
     bool enabled() const; // any map enabled
 
     // Filters applied to every map: only bindings matching the mask, and only controls of the

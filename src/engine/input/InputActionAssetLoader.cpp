@@ -15,7 +15,9 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 std::optional<InputActionType> TypeFromName(std::string_view s) {
     if (s == "Value") return InputActionType::Value;
@@ -65,7 +67,8 @@ public:
         if (it == obj.end()) Fail(where, std::string("missing \"") + key + "\"");
         return *it;
     }
-    std::string String(const json& obj, const char* key, const std::string& where, bool required = true) const {
+    std::string String(const json& obj, const char* key, const std::string& where,
+                       bool required = true) const {
         auto it = obj.find(key);
         if (it == obj.end()) {
             if (required) Fail(where, std::string("missing \"") + key + "\"");
@@ -80,7 +83,8 @@ public:
         if (!it->is_boolean()) Fail(where, std::string("\"") + key + "\" must be true or false");
         return it->get<bool>();
     }
-    const json& Array(const json& obj, const char* key, const std::string& where, bool required = true) const {
+    const json& Array(const json& obj, const char* key, const std::string& where,
+                      bool required = true) const {
         static const json empty = json::array();
         auto it = obj.find(key);
         if (it == obj.end()) {
@@ -114,14 +118,16 @@ public:
         std::string id = String(obj, "id", where);
         if (!IsGuid(id)) Fail(where, "id " + Quote(id) + " is not a GUID (8-4-4-4-12 hexadecimal digits)");
         std::string key;
-        for (char c : id) key += PathText::Lower(c);
+        for (char c : id)
+            key += PathText::Lower(c);
         auto [it, fresh] = ids_.emplace(key, where);
         if (!fresh) Fail(where, "id " + Quote(id) + " is already the id of " + it->second);
         return id;
     }
     void Unsupported(const std::string& value, const char* what, const std::string& where) const {
         if (!value.empty())
-            Log::Warningf("{}: {}: {} {} are not supported and are ignored", source_, where, what, Quote(value));
+            Log::Warningf("{}: {}: {} {} are not supported and are ignored", source_, where, what,
+                          Quote(value));
     }
 
     void LoadMap(InputActionAsset& asset, InputActionMap& map, const json& j, size_t index);
@@ -132,7 +138,8 @@ private:
     std::map<std::string, std::string> ids_; // lower-case id -> what has it
 };
 
-void InputActionAssetLoader::Impl::LoadMap(InputActionAsset& asset, InputActionMap& map, const json& j, size_t index) {
+void InputActionAssetLoader::Impl::LoadMap(InputActionAsset& asset, InputActionMap& map, const json& j,
+                                           size_t index) {
     std::string where = "map " + std::to_string(index + 1);
     Object(j, where);
     map.name_ = String(j, "name", where);
@@ -213,7 +220,8 @@ void InputActionAssetLoader::Impl::LoadMap(InputActionAsset& asset, InputActionM
         }
         if (b.isComposite) {
             r.compositeMode = CompositeMode(b.path);
-            if (r.compositeMode < 0) Fail(at, "unknown composite kind " + Quote(b.path) + " (Dpad or 2DVector)");
+            if (r.compositeMode < 0)
+                Fail(at, "unknown composite kind " + Quote(b.path) + " (Dpad or 2DVector)");
             composite = static_cast<int>(i);
         } else if (auto err = InputControlPath::Resolve(b.path, r.controls)) {
             Fail(at, *err);
@@ -231,7 +239,8 @@ void InputActionAssetLoader::Impl::LoadMap(InputActionAsset& asset, InputActionM
                 const auto& r = map.resolved_[static_cast<size_t>(bi)];
                 if (map.bindings_[static_cast<size_t>(bi)].isComposite) a->vectorValued_ = true;
                 for (const auto& c : r.controls)
-                    if (c.type == ControlType::Vector2 && !map.bindings_[static_cast<size_t>(bi)].isPartOfComposite)
+                    if (c.type == ControlType::Vector2 &&
+                        !map.bindings_[static_cast<size_t>(bi)].isPartOfComposite)
                         a->vectorValued_ = true;
             }
         a->value_.isVector = a->vectorValued_;
@@ -253,7 +262,8 @@ void InputActionAssetLoader::Impl::LoadScheme(InputControlScheme& scheme, const 
         InputControlScheme::DeviceRequirement req;
         req.controlPath = String(devices[i], "devicePath", at);
         std::string_view layout = InputControlPath::LayoutOf(req.controlPath);
-        const bool known = InputControlPath::DeviceFromLayout(layout) || PathText::EqualsNoCase(layout, "Pointer");
+        const bool known =
+            InputControlPath::DeviceFromLayout(layout) || PathText::EqualsNoCase(layout, "Pointer");
         if (!known || req.controlPath.size() != layout.size() + 2)
             Fail(at, "unknown device path " + Quote(req.controlPath));
         req.isOptional = Bool(devices[i], "isOptional", at);
@@ -280,7 +290,8 @@ std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
 
 } // namespace
 
-std::unique_ptr<InputActionAsset> InputActionAssetLoader::Load(std::string_view text, std::string_view source) {
+std::unique_ptr<InputActionAsset> InputActionAssetLoader::Load(std::string_view text,
+                                                               std::string_view source) {
     Impl loader(source);
     json root;
     try {
@@ -291,13 +302,14 @@ std::unique_ptr<InputActionAsset> InputActionAssetLoader::Load(std::string_view 
         std::string detail = e.what();
         size_t colon = detail.find(": ", detail.find("parse error"));
         detail = colon == std::string::npos ? detail : detail.substr(colon + 2);
-        loader.Fail("", "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
-                            detail);
+        loader.Fail("", "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(col) +
+                            ": " + detail);
     } catch (const json::exception& e) {
         // A number too large for a double, and the like.
         std::string detail = e.what();
         size_t close = detail.find("] ");
-        loader.Fail("", "malformed JSON: " + (close == std::string::npos ? detail : detail.substr(close + 2)));
+        loader.Fail("",
+                    "malformed JSON: " + (close == std::string::npos ? detail : detail.substr(close + 2)));
     }
     loader.Object(root, "the asset");
     auto asset = std::unique_ptr<InputActionAsset>(new InputActionAsset());
@@ -319,7 +331,8 @@ std::unique_ptr<InputActionAsset> InputActionAssetLoader::Load(std::string_view 
     }
     asset->schemeLookups_ = 0;
     for (auto& m : asset->maps_)
-        for (auto& a : m->actions_) asset->all_.push_back(a.get());
+        for (auto& a : m->actions_)
+            asset->all_.push_back(a.get());
     return asset;
 }
 

@@ -24,12 +24,14 @@ bool InputActionEvent::Remove(const void* owner, int slot) {
 }
 
 int InputActionEvent::Count(const void* owner, int slot) const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [&](const Entry& e) { return e.owner == owner && e.slot == slot; }));
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.owner == owner && e.slot == slot;
+    }));
 }
 
 int InputActionEvent::Count(const void* owner) const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.owner == owner; }));
+    return static_cast<int>(
+        std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.owner == owner; }));
 }
 
 void InputActionEvent::Invoke(const CallbackContext& context) const {
@@ -42,8 +44,10 @@ void InputActionEvent::Invoke(const CallbackContext& context) const {
     }
     std::vector<Handler> snapshot;
     snapshot.reserve(entries_.size());
-    for (const auto& e : entries_) snapshot.push_back(e.handler);
-    for (const auto& h : snapshot) h(context);
+    for (const auto& e : entries_)
+        snapshot.push_back(e.handler);
+    for (const auto& h : snapshot)
+        h(context);
 }
 
 } // namespace engine

@@ -21,13 +21,16 @@ InputAction* InputActionMap::FindAction(std::string_view nameOrId, bool throwIfN
     std::string_view bare = nameOrId;
     if (bare.size() > 2 && bare.front() == '{' && bare.back() == '}') bare = bare.substr(1, bare.size() - 2);
     for (auto& a : actions_)
-        if (PathText::EqualsNoCase(a->name(), nameOrId) || PathText::EqualsNoCase(a->id(), bare)) return a.get();
+        if (PathText::EqualsNoCase(a->name(), nameOrId) || PathText::EqualsNoCase(a->id(), bare))
+            return a.get();
     if (throwIfNotFound)
         throw InputActionError("No action \"" + std::string(nameOrId) + "\" in action map \"" + name_ + "\"");
     return nullptr;
 }
 
-bool InputActionMap::DeviceAllowed(InputDeviceKind d) const { return (deviceMask_ >> static_cast<unsigned>(d)) & 1u; }
+bool InputActionMap::DeviceAllowed(InputDeviceKind d) const {
+    return (deviceMask_ >> static_cast<unsigned>(d)) & 1u;
+}
 
 void InputActionMap::RefreshFilter() {
     filterVersion_ = asset_->filterVersion();
@@ -36,7 +39,8 @@ void InputActionMap::RefreshFilter() {
     deviceMask_ = ~0u;
     if (devices) {
         deviceMask_ = 0;
-        for (InputDeviceKind d : *devices) deviceMask_ |= 1u << static_cast<unsigned>(d);
+        for (InputDeviceKind d : *devices)
+            deviceMask_ |= 1u << static_cast<unsigned>(d);
     }
     for (size_t i = 0; i < bindings_.size(); ++i)
         if (!bindings_[i].isComposite) resolved_[i].passesFilter = !mask || bindings_[i].Matches(*mask);
@@ -65,11 +69,20 @@ ControlValue InputActionMap::Composite(int index, const InputDevices& d) const {
             strength = std::max(strength, m);
         }
         switch (part.direction) {
-        case ControlPart::Up: up = std::max(up, strength); break;
-        case ControlPart::Down: down = std::max(down, strength); break;
-        case ControlPart::Left: left = std::max(left, strength); break;
-        case ControlPart::Right: right = std::max(right, strength); break;
-        default: break;
+        case ControlPart::Up:
+            up = std::max(up, strength);
+            break;
+        case ControlPart::Down:
+            down = std::max(down, strength);
+            break;
+        case ControlPart::Left:
+            left = std::max(left, strength);
+            break;
+        case ControlPart::Right:
+            right = std::max(right, strength);
+            break;
+        default:
+            break;
         }
     }
     ControlValue out;
@@ -79,7 +92,8 @@ ControlValue InputActionMap::Composite(int index, const InputDevices& d) const {
     return out;
 }
 
-ControlValue InputActionMap::Evaluate(const InputAction& a, const InputDevices& d, const InputBinding*& from) const {
+ControlValue InputActionMap::Evaluate(const InputAction& a, const InputDevices& d,
+                                      const InputBinding*& from) const {
     ControlValue best;
     best.isVector = a.vectorValued_;
     float bestStrength = 0;
@@ -120,7 +134,8 @@ void InputActionMap::CaptureBaselines(const InputDevices* d) {
             }
             r.last.assign(r.controls.size(), ControlValue{});
             if (d && !a.initialStateCheck_)
-                for (size_t k = 0; k < r.controls.size(); ++k) r.last[k] = r.controls[k].Read(*d);
+                for (size_t k = 0; k < r.controls.size(); ++k)
+                    r.last[k] = r.controls[k].Read(*d);
         }
     }
 }
@@ -146,7 +161,8 @@ void InputActionMap::Disable() {
     InputActionSystem::Unregister(registration_, this);
     registration_.reset();
     const double now = Engine::HasCurrent() ? Engine::Current().time.unscaledTime : 0.0;
-    for (auto& a : actions_) a->OnDisabled(now);
+    for (auto& a : actions_)
+        a->OnDisabled(now);
 }
 
 void InputActionMap::UpdatePassThrough(InputAction& a, const InputDevices& d, double now, uint64_t frame) {

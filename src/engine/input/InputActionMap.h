@@ -50,12 +50,12 @@ private:
     // How a binding reads, worked out when the asset is built.
     struct Resolved {
         std::vector<InputControlRef> controls;
-        std::vector<ControlValue> last; // PassThrough: the value each control had last frame
-        std::vector<int> parts;         // composite: its parts
+        std::vector<ControlValue> last;             // PassThrough: the value each control had last frame
+        std::vector<int> parts;                     // composite: its parts
         ControlPart direction = ControlPart::Whole; // part: which direction it feeds
-        int compositeMode = 0;          // 0 digital normalised, 1 digital, 2 analogue
+        int compositeMode = 0;                      // 0 digital normalised, 1 digital, 2 analogue
         int action = -1;
-        bool passesFilter = true;       // the asset's binding mask and device list keep it
+        bool passesFilter = true; // the asset's binding mask and device list keep it
     };
 
     void RefreshFilter();

@@ -23,7 +23,8 @@ std::weak_ptr<InputActionRegistry> InputActionSystem::Register(InputActionMap* m
 }
 
 void InputActionSystem::Unregister(const std::weak_ptr<InputActionRegistry>& registry, InputActionMap* map) {
-    if (auto r = registry.lock()) r->maps.erase(std::remove(r->maps.begin(), r->maps.end(), map), r->maps.end());
+    if (auto r = registry.lock())
+        r->maps.erase(std::remove(r->maps.begin(), r->maps.end(), map), r->maps.end());
 }
 
 InputAction* InputActionSystem::FindEnabledAction(std::string_view name) const {

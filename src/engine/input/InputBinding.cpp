@@ -25,7 +25,9 @@ InputBinding InputBinding::MaskByGroup(std::string_view group) {
     return mask;
 }
 
-std::vector<std::string_view> InputBinding::GroupList() const { return Split(groups); }
+std::vector<std::string_view> InputBinding::GroupList() const {
+    return Split(groups);
+}
 
 bool InputBinding::Matches(const InputBinding& mask) const {
     if (!mask.name.empty() && !PathText::EqualsNoCase(mask.name, name)) return false;

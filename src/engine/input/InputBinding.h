@@ -8,13 +8,13 @@ namespace engine {
 // One binding of an action map, as stored in the asset. Also used as a mask: every field a mask
 // sets must match (see Matches).
 struct InputBinding {
-    std::string name;         // the composite's or the part's name, else empty
-    std::string id;           // GUID
-    std::string path;         // control path, or the composite's kind
+    std::string name; // the composite's or the part's name, else empty
+    std::string id;   // GUID
+    std::string path; // control path, or the composite's kind
     std::string interactions;
     std::string processors;
-    std::string groups;       // binding groups of the control schemes, separated by ';', kept as written
-    std::string action;       // name of the action it feeds
+    std::string groups; // binding groups of the control schemes, separated by ';', kept as written
+    std::string action; // name of the action it feeds
     bool isComposite = false;
     bool isPartOfComposite = false;
 

@@ -9,7 +9,15 @@ class InputDevices;
 
 // The kinds of device a control path can name. This engine has one of each; the pen and the XR
 // controller exist as layouts only (their controls parse and always read zero).
-enum class InputDeviceKind : unsigned char { Keyboard, Mouse, Pen, Touchscreen, Gamepad, Joystick, XRController };
+enum class InputDeviceKind : unsigned char {
+    Keyboard,
+    Mouse,
+    Pen,
+    Touchscreen,
+    Gamepad,
+    Joystick,
+    XRController
+};
 std::string_view InputDeviceKindName(InputDeviceKind d); // the layout name: "Keyboard", "XRController"...
 
 // What a control reads from the device state.

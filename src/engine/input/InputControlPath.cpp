@@ -13,7 +13,9 @@ namespace {
 using Segs = std::vector<std::string_view>;
 constexpr int kTouchSlots = 10;
 
-bool Is(std::string_view a, std::string_view b) { return PathText::EqualsNoCase(a, b); }
+bool Is(std::string_view a, std::string_view b) {
+    return PathText::EqualsNoCase(a, b);
+}
 
 std::optional<ControlPart> PartFromName(std::string_view s) {
     if (Is(s, "x")) return ControlPart::X;
@@ -46,7 +48,9 @@ struct Builder {
     }
 };
 
-Segs Rest(const Segs& s, size_t from) { return Segs(s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size())), s.end()); }
+Segs Rest(const Segs& s, size_t from) {
+    return Segs(s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size())), s.end());
+}
 
 bool ResolveKeyboard(Builder& b, const Segs& s) {
     if (s.size() != 1) return false;
@@ -58,7 +62,8 @@ bool ResolveKeyboard(Builder& b, const Segs& s) {
     }
     if (Is(s[0], "{Cancel}") || Is(s[0], "{Back}"))
         return b.Add(ControlSource::Key, ControlType::Button, static_cast<int>(Key::Escape)), true;
-    if (auto k = KeyFromPathName(s[0])) return b.Add(ControlSource::Key, ControlType::Button, static_cast<int>(*k)), true;
+    if (auto k = KeyFromPathName(s[0]))
+        return b.Add(ControlSource::Key, ControlType::Button, static_cast<int>(*k)), true;
     return false;
 }
 
@@ -70,13 +75,14 @@ bool ResolveMouse(Builder& b, const Segs& s) {
     if (Is(s[0], "scroll") || Is(s[0], "{ScrollWheel}")) return b.AddVector(ControlSource::MouseScroll, rest);
     if (s.size() != 1) return false;
     static constexpr std::pair<std::string_view, MouseButton> kButtons[] = {
-        {"leftButton", MouseButton::Left},       {"press", MouseButton::Left},
-        {"{PrimaryAction}", MouseButton::Left},  {"rightButton", MouseButton::Right},
+        {"leftButton", MouseButton::Left},         {"press", MouseButton::Left},
+        {"{PrimaryAction}", MouseButton::Left},    {"rightButton", MouseButton::Right},
         {"{SecondaryAction}", MouseButton::Right}, {"middleButton", MouseButton::Middle},
-        {"forwardButton", MouseButton::Forward}, {"backButton", MouseButton::Back},
+        {"forwardButton", MouseButton::Forward},   {"backButton", MouseButton::Back},
     };
     for (auto& [name, button] : kButtons)
-        if (Is(s[0], name)) return b.Add(ControlSource::MouseButton, ControlType::Button, static_cast<int>(button)), true;
+        if (Is(s[0], name))
+            return b.Add(ControlSource::MouseButton, ControlType::Button, static_cast<int>(button)), true;
     return false;
 }
 
@@ -132,19 +138,22 @@ bool ResolvePointer(std::vector<InputControlRef>& out, const Segs& s) {
 bool ResolveGamepad(Builder& b, const Segs& s) {
     if (s.empty()) return false;
     const auto rest = Rest(s, 1);
-    if (Is(s[0], "leftStick") || Is(s[0], "{Primary2DMotion}")) return b.AddVector(ControlSource::GamepadStick, rest, 0);
-    if (Is(s[0], "rightStick") || Is(s[0], "{Secondary2DMotion}")) return b.AddVector(ControlSource::GamepadStick, rest, 1);
+    if (Is(s[0], "leftStick") || Is(s[0], "{Primary2DMotion}"))
+        return b.AddVector(ControlSource::GamepadStick, rest, 0);
+    if (Is(s[0], "rightStick") || Is(s[0], "{Secondary2DMotion}"))
+        return b.AddVector(ControlSource::GamepadStick, rest, 1);
     if (Is(s[0], "dpad")) return b.AddVector(ControlSource::GamepadDpad, rest);
     if (s.size() != 1) return false;
     if (Is(s[0], "leftTrigger")) return b.Add(ControlSource::GamepadTrigger, ControlType::Axis, 0), true;
     if (Is(s[0], "rightTrigger")) return b.Add(ControlSource::GamepadTrigger, ControlType::Axis, 1), true;
     static constexpr std::pair<std::string_view, GamepadButton> kUsages[] = {
-        {"{Submit}", GamepadButton::South}, {"{PrimaryAction}", GamepadButton::South},
-        {"{Cancel}", GamepadButton::East},  {"{Back}", GamepadButton::East},
+        {"{Submit}", GamepadButton::South},         {"{PrimaryAction}", GamepadButton::South},
+        {"{Cancel}", GamepadButton::East},          {"{Back}", GamepadButton::East},
         {"{SecondaryAction}", GamepadButton::West}, {"{Menu}", GamepadButton::Start},
     };
     for (auto& [usage, button] : kUsages)
-        if (Is(s[0], usage)) return b.Add(ControlSource::GamepadButton, ControlType::Button, static_cast<int>(button)), true;
+        if (Is(s[0], usage))
+            return b.Add(ControlSource::GamepadButton, ControlType::Button, static_cast<int>(button)), true;
     if (auto button = GamepadButtonFromPathName(s[0]))
         return b.Add(ControlSource::GamepadButton, ControlType::Button, static_cast<int>(*button)), true;
     return false;
@@ -153,7 +162,8 @@ bool ResolveGamepad(Builder& b, const Segs& s) {
 bool ResolveJoystick(Builder& b, const Segs& s) {
     if (s.empty()) return false;
     const auto rest = Rest(s, 1);
-    if (Is(s[0], "stick") || Is(s[0], "{Primary2DAxis}")) return b.AddVector(ControlSource::JoystickStick, rest);
+    if (Is(s[0], "stick") || Is(s[0], "{Primary2DAxis}"))
+        return b.AddVector(ControlSource::JoystickStick, rest);
     if (Is(s[0], "hat") || Is(s[0], "{Hatswitch}")) return b.AddVector(ControlSource::JoystickHat, rest);
     if (s.size() == 1 && (Is(s[0], "trigger") || Is(s[0], "{PrimaryTrigger}") || Is(s[0], "{PrimaryAction}")))
         return b.Add(ControlSource::JoystickTrigger, ControlType::Button), true;
@@ -162,7 +172,8 @@ bool ResolveJoystick(Builder& b, const Segs& s) {
 
 // Devices this engine has no driver for: the controls are known, so assets that name them load,
 // and they read zero.
-bool ResolveAbsent(Builder& b, const Segs& s, std::initializer_list<std::pair<std::string_view, ControlType>> controls) {
+bool ResolveAbsent(Builder& b, const Segs& s,
+                   std::initializer_list<std::pair<std::string_view, ControlType>> controls) {
     if (s.empty()) return false;
     for (auto& [name, type] : controls) {
         if (!Is(s[0], name)) continue;
@@ -176,57 +187,96 @@ bool ResolveAbsent(Builder& b, const Segs& s, std::initializer_list<std::pair<st
 
 bool ResolvePen(Builder& b, const Segs& s) {
     using T = ControlType;
-    return ResolveAbsent(b, s, {{"position", T::Vector2}, {"delta", T::Vector2}, {"tilt", T::Vector2},
-                                {"tip", T::Button}, {"eraser", T::Button}, {"press", T::Button},
-                                {"pressure", T::Axis}, {"inRange", T::Button}, {"twist", T::Axis},
-                                {"barrel1", T::Button}, {"barrel2", T::Button}});
+    return ResolveAbsent(b, s,
+                         {{"position", T::Vector2},
+                          {"delta", T::Vector2},
+                          {"tilt", T::Vector2},
+                          {"tip", T::Button},
+                          {"eraser", T::Button},
+                          {"press", T::Button},
+                          {"pressure", T::Axis},
+                          {"inRange", T::Button},
+                          {"twist", T::Axis},
+                          {"barrel1", T::Button},
+                          {"barrel2", T::Button}});
 }
 
 bool ResolveXR(Builder& b, const Segs& s) {
     using T = ControlType;
-    return ResolveAbsent(
-        b, s,
-        {{"devicePosition", T::Vector3},   {"deviceRotation", T::Quaternion}, {"pointerPosition", T::Vector3},
-         {"pointerRotation", T::Quaternion}, {"{DevicePosition}", T::Vector3}, {"{DeviceRotation}", T::Quaternion},
-         {"trigger", T::Axis},             {"grip", T::Axis},                 {"{Trigger}", T::Axis},
-         {"{Grip}", T::Axis},              {"triggerPressed", T::Button},     {"gripPressed", T::Button},
-         {"primaryButton", T::Button},     {"secondaryButton", T::Button},    {"menu", T::Button},
-         {"{PrimaryAction}", T::Button},   {"{SecondaryAction}", T::Button},  {"{PrimaryButton}", T::Button},
-         {"{SecondaryButton}", T::Button}, {"{TriggerButton}", T::Button},    {"{GripButton}", T::Button},
-         {"{MenuButton}", T::Button},      {"primary2DAxis", T::Vector2},     {"secondary2DAxis", T::Vector2},
-         {"thumbstick", T::Vector2},       {"touchpad", T::Vector2},          {"{Primary2DAxis}", T::Vector2},
-         {"{Secondary2DAxis}", T::Vector2}});
+    return ResolveAbsent(b, s,
+                         {{"devicePosition", T::Vector3},
+                          {"deviceRotation", T::Quaternion},
+                          {"pointerPosition", T::Vector3},
+                          {"pointerRotation", T::Quaternion},
+                          {"{DevicePosition}", T::Vector3},
+                          {"{DeviceRotation}", T::Quaternion},
+                          {"trigger", T::Axis},
+                          {"grip", T::Axis},
+                          {"{Trigger}", T::Axis},
+                          {"{Grip}", T::Axis},
+                          {"triggerPressed", T::Button},
+                          {"gripPressed", T::Button},
+                          {"primaryButton", T::Button},
+                          {"secondaryButton", T::Button},
+                          {"menu", T::Button},
+                          {"{PrimaryAction}", T::Button},
+                          {"{SecondaryAction}", T::Button},
+                          {"{PrimaryButton}", T::Button},
+                          {"{SecondaryButton}", T::Button},
+                          {"{TriggerButton}", T::Button},
+                          {"{GripButton}", T::Button},
+                          {"{MenuButton}", T::Button},
+                          {"primary2DAxis", T::Vector2},
+                          {"secondary2DAxis", T::Vector2},
+                          {"thumbstick", T::Vector2},
+                          {"touchpad", T::Vector2},
+                          {"{Primary2DAxis}", T::Vector2},
+                          {"{Secondary2DAxis}", T::Vector2}});
 }
 
 bool ResolveOn(InputDeviceKind d, std::vector<InputControlRef>& out, const Segs& s) {
     Builder b{d, out};
     switch (d) {
-    case InputDeviceKind::Keyboard: return ResolveKeyboard(b, s);
-    case InputDeviceKind::Mouse: return ResolveMouse(b, s);
-    case InputDeviceKind::Pen: return ResolvePen(b, s);
-    case InputDeviceKind::Touchscreen: return ResolveTouchscreen(b, s);
-    case InputDeviceKind::Gamepad: return ResolveGamepad(b, s);
-    case InputDeviceKind::Joystick: return ResolveJoystick(b, s);
-    case InputDeviceKind::XRController: return ResolveXR(b, s);
+    case InputDeviceKind::Keyboard:
+        return ResolveKeyboard(b, s);
+    case InputDeviceKind::Mouse:
+        return ResolveMouse(b, s);
+    case InputDeviceKind::Pen:
+        return ResolvePen(b, s);
+    case InputDeviceKind::Touchscreen:
+        return ResolveTouchscreen(b, s);
+    case InputDeviceKind::Gamepad:
+        return ResolveGamepad(b, s);
+    case InputDeviceKind::Joystick:
+        return ResolveJoystick(b, s);
+    case InputDeviceKind::XRController:
+        return ResolveXR(b, s);
     }
     return false;
 }
 
 constexpr std::array<InputDeviceKind, 7> kAllDevices = {
-    InputDeviceKind::Keyboard, InputDeviceKind::Mouse,    InputDeviceKind::Touchscreen, InputDeviceKind::Gamepad,
-    InputDeviceKind::Joystick, InputDeviceKind::Pen, InputDeviceKind::XRController};
+    InputDeviceKind::Keyboard, InputDeviceKind::Mouse, InputDeviceKind::Touchscreen, InputDeviceKind::Gamepad,
+    InputDeviceKind::Joystick, InputDeviceKind::Pen,   InputDeviceKind::XRController};
 
 } // namespace
 
 std::string_view InputDeviceKindName(InputDeviceKind d) {
     switch (d) {
-    case InputDeviceKind::Keyboard: return "Keyboard";
-    case InputDeviceKind::Mouse: return "Mouse";
-    case InputDeviceKind::Pen: return "Pen";
-    case InputDeviceKind::Touchscreen: return "Touchscreen";
-    case InputDeviceKind::Gamepad: return "Gamepad";
-    case InputDeviceKind::Joystick: return "Joystick";
-    case InputDeviceKind::XRController: return "XRController";
+    case InputDeviceKind::Keyboard:
+        return "Keyboard";
+    case InputDeviceKind::Mouse:
+        return "Mouse";
+    case InputDeviceKind::Pen:
+        return "Pen";
+    case InputDeviceKind::Touchscreen:
+        return "Touchscreen";
+    case InputDeviceKind::Gamepad:
+        return "Gamepad";
+    case InputDeviceKind::Joystick:
+        return "Joystick";
+    case InputDeviceKind::XRController:
+        return "XRController";
     }
     return "?";
 }
@@ -243,7 +293,8 @@ std::string_view InputControlPath::LayoutOf(std::string_view path) {
     return close == std::string_view::npos ? std::string_view{} : path.substr(1, close - 1);
 }
 
-std::optional<std::string> InputControlPath::Resolve(std::string_view path, std::vector<InputControlRef>& out) {
+std::optional<std::string> InputControlPath::Resolve(std::string_view path,
+                                                     std::vector<InputControlRef>& out) {
     const std::string quoted = "\"" + std::string(path) + "\"";
     if (path.empty()) return "empty control path";
     // Device part: "<Layout>" (optionally followed by device usages "{LeftHand}") or "*".
@@ -257,7 +308,8 @@ std::optional<std::string> InputControlPath::Resolve(std::string_view path, std:
         pos = close + 1;
         while (pos < path.size() && path[pos] == '{') {
             size_t end = path.find('}', pos);
-            if (end == std::string_view::npos) return "malformed control path " + quoted + " (no closing '}')";
+            if (end == std::string_view::npos)
+                return "malformed control path " + quoted + " (no closing '}')";
             pos = end + 1;
         }
     } else if (path[0] == '*') {
@@ -286,7 +338,8 @@ std::optional<std::string> InputControlPath::Resolve(std::string_view path, std:
         }
         if (found.empty()) return "no device has the control of path " + quoted;
     } else if (Is(layout, "Pointer")) {
-        if (!ResolvePointer(found, segs)) return "unknown control path " + quoted + " (no such control on <Pointer>)";
+        if (!ResolvePointer(found, segs))
+            return "unknown control path " + quoted + " (no such control on <Pointer>)";
     } else {
         auto d = DeviceFromLayout(layout);
         if (!d) return "unknown device layout <" + std::string(layout) + "> in control path " + quoted;
@@ -327,20 +380,33 @@ ControlValue InputControlRef::Read(const InputDevices& d) const {
         if (type == ControlType::Vector2 || type == ControlType::Vector3 || type == ControlType::Quaternion)
             out.isVector = true;
         break;
-    case ControlSource::Key: button(d.GetKey(static_cast<Key>(index))); break;
-    case ControlSource::AnyKey: button(d.anyKey()); break;
-    case ControlSource::MouseButton: button(d.GetMouseButton(static_cast<MouseButton>(index))); break;
-    case ControlSource::MousePosition: vec(d.mousePosition()); break;
-    case ControlSource::MouseDelta: vec(d.mouseDelta()); break;
-    case ControlSource::MouseScroll: vec(d.mouseScroll()); break;
+    case ControlSource::Key:
+        button(d.GetKey(static_cast<Key>(index)));
+        break;
+    case ControlSource::AnyKey:
+        button(d.anyKey());
+        break;
+    case ControlSource::MouseButton:
+        button(d.GetMouseButton(static_cast<MouseButton>(index)));
+        break;
+    case ControlSource::MousePosition:
+        vec(d.mousePosition());
+        break;
+    case ControlSource::MouseDelta:
+        vec(d.mouseDelta());
+        break;
+    case ControlSource::MouseScroll:
+        vec(d.mouseScroll());
+        break;
     case ControlSource::TouchPosition:
     case ControlSource::TouchDelta:
     case ControlSource::TouchStartPosition: {
         const Touch* t = TouchInSlot(d, index);
         Vector2 v{};
-        if (t) v = source == ControlSource::TouchPosition ? t->position
-                   : source == ControlSource::TouchDelta  ? t->deltaPosition
-                                                          : t->startPosition;
+        if (t)
+            v = source == ControlSource::TouchPosition ? t->position
+                : source == ControlSource::TouchDelta  ? t->deltaPosition
+                                                       : t->startPosition;
         vec(v);
         break;
     }
@@ -354,18 +420,28 @@ ControlValue InputControlRef::Read(const InputDevices& d) const {
         button(t && t->tap);
         break;
     }
-    case ControlSource::GamepadButton: button(d.GetGamepadButton(static_cast<GamepadButton>(index))); break;
-    case ControlSource::GamepadStick: vec(index == 0 ? d.leftStick() : d.rightStick()); break;
-    case ControlSource::GamepadTrigger: out.v.x = index == 0 ? d.leftTrigger() : d.rightTrigger(); break;
+    case ControlSource::GamepadButton:
+        button(d.GetGamepadButton(static_cast<GamepadButton>(index)));
+        break;
+    case ControlSource::GamepadStick:
+        vec(index == 0 ? d.leftStick() : d.rightStick());
+        break;
+    case ControlSource::GamepadTrigger:
+        out.v.x = index == 0 ? d.leftTrigger() : d.rightTrigger();
+        break;
     case ControlSource::GamepadDpad:
         vec(Dpad(d.GetGamepadButton(GamepadButton::DpadUp), d.GetGamepadButton(GamepadButton::DpadDown),
                  d.GetGamepadButton(GamepadButton::DpadLeft), d.GetGamepadButton(GamepadButton::DpadRight)));
         break;
-    case ControlSource::JoystickStick: vec(d.joystickStick()); break;
-    case ControlSource::JoystickTrigger: button(d.joystickTrigger()); break;
+    case ControlSource::JoystickStick:
+        vec(d.joystickStick());
+        break;
+    case ControlSource::JoystickTrigger:
+        button(d.joystickTrigger());
+        break;
     case ControlSource::JoystickHat: {
         Vector2 h = d.joystickHat();
-        vec(Dpad(h.y > 0, h.y < 0, h.x < 0, h.x > 0));
+        vec(Dpad(h.y > 0, h.y < 0, h.x<0, h.x> 0));
         break;
     }
     }
@@ -373,13 +449,26 @@ ControlValue InputControlRef::Read(const InputDevices& d) const {
     Vector2 v = out.v;
     ControlValue p;
     switch (part) {
-    case ControlPart::X: p.v.x = v.x; break;
-    case ControlPart::Y: p.v.x = v.y; break;
-    case ControlPart::Up: p.v.x = v.y > 0 ? v.y : 0; break;
-    case ControlPart::Down: p.v.x = v.y < 0 ? -v.y : 0; break;
-    case ControlPart::Left: p.v.x = v.x < 0 ? -v.x : 0; break;
-    case ControlPart::Right: p.v.x = v.x > 0 ? v.x : 0; break;
-    case ControlPart::Whole: break;
+    case ControlPart::X:
+        p.v.x = v.x;
+        break;
+    case ControlPart::Y:
+        p.v.x = v.y;
+        break;
+    case ControlPart::Up:
+        p.v.x = v.y > 0 ? v.y : 0;
+        break;
+    case ControlPart::Down:
+        p.v.x = v.y < 0 ? -v.y : 0;
+        break;
+    case ControlPart::Left:
+        p.v.x = v.x < 0 ? -v.x : 0;
+        break;
+    case ControlPart::Right:
+        p.v.x = v.x > 0 ? v.x : 0;
+        break;
+    case ControlPart::Whole:
+        break;
     }
     return p;
 }

@@ -38,8 +38,9 @@ void InputDevices::BeginFrame() {
     padUp_.reset();
     padChanged_.reset();
     touchesChanged_.clear();
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [](const Touch& t) { return !t.onScreen(); }),
-                   touches_.end());
+    touches_.erase(
+        std::remove_if(touches_.begin(), touches_.end(), [](const Touch& t) { return !t.onScreen(); }),
+        touches_.end());
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -55,16 +56,21 @@ namespace {
 std::pair<int, int> ControlOf(const InputEvent& e) {
     using T = InputEvent::Type;
     switch (e.type) {
-    case T::Key: return {0, e.code};
+    case T::Key:
+        return {0, e.code};
     case T::MouseMove:
     case T::MouseButton:
-    case T::MouseScroll: return {1, 0};
+    case T::MouseScroll:
+        return {1, 0};
     case T::TouchDown:
     case T::TouchMove:
     case T::TouchUp:
-    case T::TouchCancel: return {2, e.code};
-    case T::GamepadButton: return {3, e.code};
-    default: return {-1, 0};
+    case T::TouchCancel:
+        return {2, e.code};
+    case T::GamepadButton:
+        return {3, e.code};
+    default:
+        return {-1, 0};
     }
 }
 
@@ -119,7 +125,8 @@ bool InputDevices::Apply(const InputEvent& e, double now) {
     case T::TouchDown:
     case T::TouchMove:
     case T::TouchUp:
-    case T::TouchCancel: return ApplyTouch(e, now);
+    case T::TouchCancel:
+        return ApplyTouch(e, now);
     case T::GamepadConnection:
         if (!e.down && gamepadConnected_) {
             // Pulling the pad out releases whatever was held on it.
@@ -154,7 +161,8 @@ bool InputDevices::Apply(const InputEvent& e, double now) {
         return true;
     case T::JoystickStick:
         if (std::isfinite(e.position.x) && std::isfinite(e.position.y))
-            joystickStick_ = {Mathf::Clamp(e.position.x, -1.0f, 1.0f), Mathf::Clamp(e.position.y, -1.0f, 1.0f)};
+            joystickStick_ = {Mathf::Clamp(e.position.x, -1.0f, 1.0f),
+                              Mathf::Clamp(e.position.y, -1.0f, 1.0f)};
         joystickConnected_ = true;
         return true;
     case T::JoystickTrigger:
@@ -172,7 +180,8 @@ bool InputDevices::Apply(const InputEvent& e, double now) {
 
 int InputDevices::FreeSlot() const {
     for (int s = 0;; ++s) {
-        bool used = std::any_of(touches_.begin(), touches_.end(), [s](const Touch& t) { return t.slot == s; });
+        bool used =
+            std::any_of(touches_.begin(), touches_.end(), [s](const Touch& t) { return t.slot == s; });
         if (!used) return s;
     }
 }
@@ -181,8 +190,10 @@ bool InputDevices::ApplyTouch(const InputEvent& e, double now) {
     using T = InputEvent::Type;
     if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) return true;
     const int id = e.code;
-    auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
-    const bool changed = std::find(touchesChanged_.begin(), touchesChanged_.end(), id) != touchesChanged_.end();
+    auto it =
+        std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
+    const bool changed =
+        std::find(touchesChanged_.begin(), touchesChanged_.end(), id) != touchesChanged_.end();
 
     if (e.type == T::TouchDown) {
         if (it != touches_.end() && it->onScreen()) {
@@ -224,12 +235,14 @@ bool InputDevices::ApplyTouch(const InputEvent& e, double now) {
     it->phase = TouchPhase::Ended;
     const float dpi = engine_.device.dpi > 0 ? engine_.device.dpi : 160.0f;
     const float radiusPx = tapRadiusDp * dpi / 160.0f;
-    it->tap = now - it->startTime <= tapTime + 1e-6 && Vector2::Distance(it->position, it->startPosition) <= radiusPx;
+    it->tap = now - it->startTime <= tapTime + 1e-6 &&
+              Vector2::Distance(it->position, it->startPosition) <= radiusPx;
     return true;
 }
 
 int InputDevices::touchCount() const {
-    int n = static_cast<int>(std::count_if(touches_.begin(), touches_.end(), [](const Touch& t) { return t.onScreen(); }));
+    int n = static_cast<int>(
+        std::count_if(touches_.begin(), touches_.end(), [](const Touch& t) { return t.onScreen(); }));
     if (mouseCountsAsTouch && GetMouseButton(MouseButton::Left)) ++n;
     return n;
 }
@@ -246,15 +259,18 @@ Touch InputDevices::GetTouch(int index) const {
         m.position = mousePosition_;
         m.deltaPosition = mouseDelta_;
         m.startPosition = mousePress_[0];
-        m.phase = GetMouseButtonDown(MouseButton::Left) ? TouchPhase::Began
-                  : (mouseDelta_.sqrMagnitude() > 0 ? TouchPhase::Moved : TouchPhase::Stationary);
+        m.phase = GetMouseButtonDown(MouseButton::Left)
+                      ? TouchPhase::Began
+                      : (mouseDelta_.sqrMagnitude() > 0 ? TouchPhase::Moved : TouchPhase::Stationary);
         return m;
     }
     Log::Errorf("GetTouch({}) with only {} fingers on the screen", index, touchCount());
     return {};
 }
 
-const Touch* InputDevices::primaryTouch() const { return touches_.empty() ? nullptr : &touches_.front(); }
+const Touch* InputDevices::primaryTouch() const {
+    return touches_.empty() ? nullptr : &touches_.front();
+}
 
 const Touch* InputDevices::FindTouch(int fingerId) const {
     for (const auto& t : touches_)

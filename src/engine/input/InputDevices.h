@@ -24,6 +24,7 @@ class Engine;
 // frame's events (a tap shorter than a frame, a key struck and released between two frames),
 // the second change and the later events of that control wait for the next frame.
 //
+// Main thread only, like the rest of the frame.
 // The windowed front-end must not feed the mouse events that the system synthesises from touches
 // (SDL: SDL_TOUCH_MOUSEID), or one finger would count twice.
 class InputDevices {
@@ -37,9 +38,15 @@ public:
     void QueueKey(Key k, bool down) { Queue(InputEvent::KeyChange(k, down)); }
     void QueueMouseMove(Vector2 p) { Queue(InputEvent::MouseMoveTo(p)); }
     void QueueMouseButton(MouseButton b, bool down) { Queue(InputEvent::MouseButtonChange(b, down)); }
-    void QueueTouchDown(int fingerId, Vector2 p) { Queue(InputEvent::Touch(InputEvent::Type::TouchDown, fingerId, p)); }
-    void QueueTouchMove(int fingerId, Vector2 p) { Queue(InputEvent::Touch(InputEvent::Type::TouchMove, fingerId, p)); }
-    void QueueTouchUp(int fingerId, Vector2 p) { Queue(InputEvent::Touch(InputEvent::Type::TouchUp, fingerId, p)); }
+    void QueueTouchDown(int fingerId, Vector2 p) {
+        Queue(InputEvent::Touch(InputEvent::Type::TouchDown, fingerId, p));
+    }
+    void QueueTouchMove(int fingerId, Vector2 p) {
+        Queue(InputEvent::Touch(InputEvent::Type::TouchMove, fingerId, p));
+    }
+    void QueueTouchUp(int fingerId, Vector2 p) {
+        Queue(InputEvent::Touch(InputEvent::Type::TouchUp, fingerId, p));
+    }
     size_t queuedEvents() const { return queue_.size(); }
 
     // Applies the queued events; the input pipeline calls it once per frame. `now` is the
@@ -83,8 +90,12 @@ public:
     bool GetGamepadButtonDown(GamepadButton b) const { return padDown_[Index(b)]; }
     bool GetGamepadButtonUp(GamepadButton b) const { return padUp_[Index(b)]; }
     // Sticks after the radial dead zone (length 0..1, y up); triggers 0..1.
-    Vector2 leftStick() const { return DeadZoned(rawAxis(GamepadAxis::LeftStickX), rawAxis(GamepadAxis::LeftStickY)); }
-    Vector2 rightStick() const { return DeadZoned(rawAxis(GamepadAxis::RightStickX), rawAxis(GamepadAxis::RightStickY)); }
+    Vector2 leftStick() const {
+        return DeadZoned(rawAxis(GamepadAxis::LeftStickX), rawAxis(GamepadAxis::LeftStickY));
+    }
+    Vector2 rightStick() const {
+        return DeadZoned(rawAxis(GamepadAxis::RightStickX), rawAxis(GamepadAxis::RightStickY));
+    }
     float leftTrigger() const { return rawAxis(GamepadAxis::LeftTrigger); }
     float rightTrigger() const { return rawAxis(GamepadAxis::RightTrigger); }
     float rawAxis(GamepadAxis a) const { return axes_[Index(a)]; }
@@ -99,8 +110,8 @@ public:
     // The held left mouse button counts as one finger for touchCount (desktop play).
     bool mouseCountsAsTouch = true;
     // A touch lifted within this time and radius of where it went down is a tap.
-    float tapTime = 0.2f;     // seconds
-    float tapRadiusDp = 10;   // density-independent pixels (1/160 inch)
+    float tapTime = 0.2f;   // seconds
+    float tapRadiusDp = 10; // density-independent pixels (1/160 inch)
     // Stick dead zone: deflections below min read 0, above max read 1, linear between.
     float stickDeadZoneMin = 0.125f;
     float stickDeadZoneMax = 0.925f;
@@ -108,8 +119,7 @@ public:
     static constexpr int kMouseFingerId = -1;
 
 private:
-    template <class E>
-    static size_t Index(E e) { return static_cast<size_t>(e); }
+    template <class E> static size_t Index(E e) { return static_cast<size_t>(e); }
     Vector2 DeadZoned(float x, float y) const;
     void BeginFrame();
     // False when the event must wait for the next frame.

@@ -33,7 +33,9 @@ struct InputEvent {
     Vector2 position{};
     float value = 0;
 
-    static InputEvent KeyChange(engine::Key k, bool isDown) { return {Type::Key, static_cast<int>(k), isDown, {}, 0}; }
+    static InputEvent KeyChange(engine::Key k, bool isDown) {
+        return {Type::Key, static_cast<int>(k), isDown, {}, 0};
+    }
     static InputEvent MouseMoveTo(Vector2 p) { return {Type::MouseMove, 0, false, p, 0}; }
     static InputEvent MouseButtonChange(engine::MouseButton b, bool isDown) {
         return {Type::MouseButton, static_cast<int>(b), isDown, {}, 0};

@@ -34,21 +34,33 @@ std::string_view KeyName(Key key) {
 
 std::string_view KeyLabel(Key key) {
     switch (key) {
-    case Key::Space: return "Space";
-    case Key::Enter: return "Enter";
-    case Key::Escape: return "Esc";
-    case Key::Tab: return "Tab";
-    case Key::LeftArrow: return "\xE2\x86\x90";
-    case Key::RightArrow: return "\xE2\x86\x92";
-    case Key::UpArrow: return "\xE2\x86\x91";
-    case Key::DownArrow: return "\xE2\x86\x93";
+    case Key::Space:
+        return "Space";
+    case Key::Enter:
+        return "Enter";
+    case Key::Escape:
+        return "Esc";
+    case Key::Tab:
+        return "Tab";
+    case Key::LeftArrow:
+        return "\xE2\x86\x90";
+    case Key::RightArrow:
+        return "\xE2\x86\x92";
+    case Key::UpArrow:
+        return "\xE2\x86\x91";
+    case Key::DownArrow:
+        return "\xE2\x86\x93";
     case Key::LeftShift:
-    case Key::RightShift: return "Shift";
+    case Key::RightShift:
+        return "Shift";
     case Key::LeftCtrl:
-    case Key::RightCtrl: return "Ctrl";
+    case Key::RightCtrl:
+        return "Ctrl";
     case Key::LeftAlt:
-    case Key::RightAlt: return "Alt";
-    default: break;
+    case Key::RightAlt:
+        return "Alt";
+    default:
+        break;
     }
     // Letters show as the key cap does; digits and the rest by their name.
     static constexpr std::string_view kCaps = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -17,13 +17,16 @@ void PlayerInput::OnEnable() {
     }
     InputActionMap* map = actions->FindActionMap(defaultActionMap);
     if (!map) {
-        Log::Errorf("PlayerInput on {}: no action map \"{}\" in asset \"{}\"", name(), defaultActionMap, actions->name());
+        Log::Errorf("PlayerInput on {}: no action map \"{}\" in asset \"{}\"", name(), defaultActionMap,
+                    actions->name());
         return;
     }
     Hook(map);
 }
 
-void PlayerInput::OnDisable() { Unhook(); }
+void PlayerInput::OnDisable() {
+    Unhook();
+}
 
 void PlayerInput::SwitchCurrentActionMap(std::string_view mapName) {
     InputActionMap* map = actions ? actions->FindActionMap(mapName) : nullptr;

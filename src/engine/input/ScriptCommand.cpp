@@ -25,7 +25,8 @@ bool Number(const json& j, const char* key, bool required, double& out, std::str
 
 } // namespace
 
-std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool requireTime, std::string* error) {
+std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool requireTime,
+                                                  std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
     json j;

@@ -22,11 +22,11 @@ struct ScriptCommand {
 
     Kind kind = Kind::Tap;
     double at = 0;
-    std::string target;            // click
+    std::string target;                   // click
     engine::Key key = engine::Key::Space; // key
-    Vector2 value{};               // stick x, y; drag dx, dy; tap x, y
-    bool hasPosition = false;      // tap given x, y
-    int line = 0;                  // in its script, for messages; 0 for pushed commands
+    Vector2 value{};                      // stick x, y; drag dx, dy; tap x, y
+    bool hasPosition = false;             // tap given x, y
+    int line = 0;                         // in its script, for messages; 0 for pushed commands
 
     // Reads one command. `requireTime` asks for "at". On failure returns nothing and says why in
     // `error` (without file or line: the caller adds them).

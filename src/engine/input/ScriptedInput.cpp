@@ -25,13 +25,6 @@ namespace {
 // whose clock reads 0.9999999.
 constexpr double kDueSlack = 1e-6;
 
-template <class T>
-T* ActiveComponent(Engine& e) {
-    for (T* t : e.FindObjectsOfType<T>())
-        if (t->isActiveAndEnabled()) return t;
-    return nullptr;
-}
-
 } // namespace
 
 ScriptedInput::ScriptedInput(Engine& engine) : engine_(engine) {
@@ -62,8 +55,10 @@ bool ScriptedInput::LoadText(std::string_view text, std::string_view sourceName)
         size_t nl = text.find('\n');
         std::string_view row = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-        while (!row.empty() && (row.back() == '\r' || row.back() == ' ' || row.back() == '\t')) row.remove_suffix(1);
-        while (!row.empty() && (row.front() == ' ' || row.front() == '\t')) row.remove_prefix(1);
+        while (!row.empty() && (row.back() == '\r' || row.back() == ' ' || row.back() == '\t'))
+            row.remove_suffix(1);
+        while (!row.empty() && (row.front() == ' ' || row.front() == '\t'))
+            row.remove_prefix(1);
         if (row.empty()) {
             if (text.empty()) break;
             continue;
@@ -86,7 +81,9 @@ bool ScriptedInput::LoadText(std::string_view text, std::string_view sourceName)
     return true;
 }
 
-void ScriptedInput::Push(ScriptCommand command) { pushed_.push_back(std::move(command)); }
+void ScriptedInput::Push(ScriptCommand command) {
+    pushed_.push_back(std::move(command));
+}
 
 bool ScriptedInput::Push(std::string_view json, std::string* error) {
     auto c = ScriptCommand::Parse(json, false, error);
@@ -112,9 +109,11 @@ std::string ScriptedInput::Where(const ScriptCommand& c) const {
 
 void ScriptedInput::ReleaseDue() {
     InputDevices& d = engine_.GetService<InputDevices>();
-    for (const Lift& l : lifts_) d.QueueTouchUp(l.finger, l.at);
+    for (const Lift& l : lifts_)
+        d.QueueTouchUp(l.finger, l.at);
     lifts_.clear();
-    for (Key k : keyUps_) d.QueueKey(k, false);
+    for (Key k : keyUps_)
+        d.QueueKey(k, false);
     keyUps_.clear();
 }
 
@@ -122,8 +121,9 @@ void ScriptedInput::Execute(const ScriptCommand& c) {
     InputDevices& d = engine_.GetService<InputDevices>();
     switch (c.kind) {
     case ScriptCommand::Kind::Tap: {
-        Vector2 at = c.hasPosition ? c.value
-                                   : Vector2{engine_.device.screenWidth / 2.0f, engine_.device.screenHeight / 2.0f};
+        Vector2 at = c.hasPosition
+                         ? c.value
+                         : Vector2{engine_.device.screenWidth / 2.0f, engine_.device.screenHeight / 2.0f};
         int f = NewFinger();
         d.QueueTouchDown(f, at);
         lifts_.push_back({f, at});
@@ -148,10 +148,12 @@ void ScriptedInput::Execute(const ScriptCommand& c) {
         d.QueueKey(c.key, true);
         keyUps_.push_back(c.key);
         break;
-    case ScriptCommand::Kind::Stick:
-        stickTarget_ = {Mathf::Clamp(c.value.x, -1.0f, 1.0f), Mathf::Clamp(c.value.y, -1.0f, 1.0f)};
-        stickWarned_ = false;
+    case ScriptCommand::Kind::Stick: {
+        Vector2 target{Mathf::Clamp(c.value.x, -1.0f, 1.0f), Mathf::Clamp(c.value.y, -1.0f, 1.0f)};
+        if (!(target == stickTarget_)) stickWarned_ = false; // a bot repeats its stick every frame
+        stickTarget_ = target;
         break;
+    }
     case ScriptCommand::Kind::Drag:
         dragThisFrame_ += c.value;
         dragDue_ = true;
@@ -165,8 +167,9 @@ void ScriptedInput::Execute(const ScriptCommand& c) {
 
 void ScriptedInput::KeepStick() {
     InputDevices& d = engine_.GetService<InputDevices>();
+    if (stickFinger_ == kNone && stickTarget_ == Vector2{}) return;
     auto* ui = engine_.FindService<UIEventSystem>();
-    Joystick* stick = ActiveComponent<Joystick>(engine_);
+    Joystick* stick = ui ? ui->FindControl<Joystick>() : nullptr;
     if (stickFinger_ != kNone) {
         // Pressed, but its events have not reached the interface yet (they wait behind another
         // press): leave it be until they have.
@@ -210,7 +213,7 @@ void ScriptedInput::KeepDrag() {
     const Vector2 delta = dragThisFrame_;
     dragDue_ = false;
     dragThisFrame_ = {};
-    TouchField* field = ActiveComponent<TouchField>(engine_);
+    TouchField* field = ui ? ui->FindControl<TouchField>() : nullptr;
     const bool pending = dragFinger_ != kNone && ui && !ui->IsPointerDown(dragFinger_);
     if (dragFinger_ != kNone && ui && field && (pending || ui->OwnerOf(dragFinger_) == field)) {
         dragAt_ += delta;
@@ -228,7 +231,8 @@ void ScriptedInput::KeepDrag() {
     }
     const Vector2 start = field->rectTransform()->ScreenRect().center();
     if (ui->Raycast(start) != field) {
-        if (!dragWarned_) Log::Warning("Scripted drag: the touch field is covered at its centre; the drag is dropped");
+        if (!dragWarned_)
+            Log::Warning("Scripted drag: the touch field is covered at its centre; the drag is dropped");
         dragWarned_ = true;
         return;
     }
@@ -245,8 +249,10 @@ void ScriptedInput::Apply() {
     // Commands may push others (a bot reacting to a quit, say): take the list first.
     std::vector<ScriptCommand> pushed;
     pushed.swap(pushed_);
-    while (next_ < script_.size() && script_[next_].at <= now + kDueSlack) Execute(script_[next_++]);
-    for (const auto& c : pushed) Execute(c);
+    while (next_ < script_.size() && script_[next_].at <= now + kDueSlack)
+        Execute(script_[next_++]);
+    for (const auto& c : pushed)
+        Execute(c);
     KeepStick();
     KeepDrag();
 }

@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/input/InputDevices.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIEventSystem.h"
 
 #include <algorithm>
 
@@ -18,10 +20,13 @@ std::string Button::shortcutLabel() const {
 }
 
 bool Button::isPressed() const {
-    return shortcutHeld_ || std::any_of(presses_.begin(), presses_.end(), [](const Press& p) { return p.inside; });
+    return shortcutHeld_ ||
+           std::any_of(presses_.begin(), presses_.end(), [](const Press& p) { return p.inside; });
 }
 
-void Button::OnPointerDown(const PointerEventData& e) { presses_.push_back({e.pointerId, true}); }
+void Button::OnPointerDown(const PointerEventData& e) {
+    presses_.push_back({e.pointerId, true});
+}
 
 void Button::OnPointerDrag(const PointerEventData& e) {
     for (auto& p : presses_)
@@ -29,14 +34,16 @@ void Button::OnPointerDrag(const PointerEventData& e) {
 }
 
 void Button::OnPointerUp(const PointerEventData& e) {
-    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == e.pointerId; });
+    auto it = std::find_if(presses_.begin(), presses_.end(),
+                           [&](const Press& p) { return p.pointerId == e.pointerId; });
     if (it == presses_.end()) return;
     presses_.erase(it);
     if (interactable && isActiveAndEnabled() && HitRect().Contains(e.position)) onClick.Invoke();
 }
 
 void Button::OnPointerCancel(int pointerId) {
-    presses_.erase(std::remove_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == pointerId; }),
+    presses_.erase(std::remove_if(presses_.begin(), presses_.end(),
+                                  [&](const Press& p) { return p.pointerId == pointerId; }),
                    presses_.end());
 }
 
@@ -47,7 +54,13 @@ void Button::OnInputFrame() {
     if (!interactable) return;
     const bool fired = (keyboardShortcut && d.GetKeyDown(*keyboardShortcut)) ||
                        (gamepadShortcut && d.GetGamepadButtonDown(*gamepadShortcut));
-    if (fired) onClick.Invoke();
+    if (!fired) return;
+    // Only a button a finger could reach: a panel drawn over it (the pause menu) also keeps its
+    // shortcut from working.
+    const RectTransform* rt = rectTransform();
+    auto* ui = Engine::Current().FindService<UIEventSystem>();
+    if (rt && ui && ui->Raycast(rt->ScreenRect().center()) != this) return;
+    onClick.Invoke();
 }
 
 } // namespace engine

@@ -12,7 +12,8 @@
 namespace engine {
 
 // A push button. It clicks when a pointer that went down on it is lifted inside its touch area,
-// and when its keyboard or gamepad shortcut goes down (desktop and gamepad play). Its image (on
+// and when its keyboard or gamepad shortcut goes down (desktop and gamepad play) while a finger
+// could reach it (nothing drawn over its centre). Its image (on
 // the same object) is drawn darker while held and faded while not interactable.
 class Button : public PointerTarget {
 public:

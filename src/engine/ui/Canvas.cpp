@@ -38,7 +38,9 @@ float Canvas::MinTouchTargetPixels() const {
     return minTouchTargetDp * (dpi > 0 ? dpi : 160.0f) / 160.0f;
 }
 
-void Canvas::OnEnable() { Engine::Current().GetService<UIEventSystem>().AddCanvas(this); }
+void Canvas::OnEnable() {
+    Engine::Current().GetService<UIEventSystem>().AddCanvas(this);
+}
 void Canvas::OnDisable() {
     if (auto* ui = Engine::Current().FindService<UIEventSystem>()) ui->RemoveCanvas(this);
 }
@@ -89,7 +91,8 @@ void Collect(const SceneObject* o, std::vector<UIDrawItem>& out) {
         }
         out.push_back(std::move(item));
     }
-    for (const SceneObject* ch : o->children()) Collect(ch, out);
+    for (const SceneObject* ch : o->children())
+        Collect(ch, out);
 }
 
 } // namespace

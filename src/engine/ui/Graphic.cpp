@@ -17,6 +17,8 @@ TweenHandle Graphic::DOFade(float endAlpha, float duration) {
         this, [this] { return alpha(); }, [this](float a) { SetAlpha(a); }, endAlpha, duration);
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 } // namespace engine

@@ -17,7 +17,7 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 class Image : public Graphic {
 public:
     ImageShape shape = ImageShape::Rectangle;
-    std::string sprite; // for ImageShape::Sprite: name of a texture the front-end makes
+    std::string sprite;      // for ImageShape::Sprite: name of a texture the front-end makes
     float cornerRadius = 12; // for RoundedRectangle, in reference units
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;

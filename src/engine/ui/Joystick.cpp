@@ -55,7 +55,9 @@ void Joystick::OnPointerDrag(const PointerEventData& e) {
     if (e.pointerId == pointer_) FollowPointer(e.position);
 }
 
-void Joystick::OnPointerUp(const PointerEventData& e) { OnPointerCancel(e.pointerId); }
+void Joystick::OnPointerUp(const PointerEventData& e) {
+    OnPointerCancel(e.pointerId);
+}
 
 void Joystick::OnPointerCancel(int pointerId) {
     if (pointerId != pointer_) return;

@@ -16,8 +16,8 @@ class RectTransform;
 // The handle child is placed to show the deflection.
 class Joystick : public PointerTarget {
 public:
-    float deadZone = 0.05f;   // fraction of the full deflection
-    float handleRange = 1;    // how far the handle travels, in half the stick's size
+    float deadZone = 0.05f; // fraction of the full deflection
+    float handleRange = 1;  // how far the handle travels, in half the stick's size
     std::string followAction = "Move";
     Ref<RectTransform> handle;
 

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-RectTransform* PointerTarget::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* PointerTarget::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 Rect PointerTarget::HitRect() const {
     const RectTransform* rt = rectTransform();
@@ -19,7 +21,9 @@ Rect PointerTarget::HitRect() const {
     return r.AtLeast(min, min);
 }
 
-void PointerTarget::OnEnable() { Engine::Current().GetService<UIEventSystem>().AddTarget(this); }
+void PointerTarget::OnEnable() {
+    Engine::Current().GetService<UIEventSystem>().AddTarget(this);
+}
 
 void PointerTarget::OnDisable() {
     if (auto* ui = Engine::Current().FindService<UIEventSystem>()) ui->RemoveTarget(this);

@@ -10,7 +10,7 @@ class RectTransform;
 // A pointer (finger or mouse) as a control sees it. Positions are screen pixels from the
 // bottom-left, y up.
 struct PointerEventData {
-    int pointerId = 0;       // finger id; UIEventSystem::kMousePointerId for the mouse
+    int pointerId = 0; // finger id; UIEventSystem::kMousePointerId for the mouse
     Vector2 position{};
     Vector2 delta{};         // movement during this frame
     Vector2 pressPosition{}; // where it went down

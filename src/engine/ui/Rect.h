@@ -11,7 +11,9 @@ struct Rect {
 
     constexpr Rect() = default;
     constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
-    static constexpr Rect MinMax(Vector2 min, Vector2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
+    static constexpr Rect MinMax(Vector2 min, Vector2 max) {
+        return {min.x, min.y, max.x - min.x, max.y - min.y};
+    }
 
     constexpr float xMin() const { return x; }
     constexpr float yMin() const { return y; }
@@ -23,7 +25,9 @@ struct Rect {
     constexpr Vector2 center() const { return {x + width / 2, y + height / 2}; }
 
     // Edges count as inside.
-    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     // The same centre, each side grown to at least the given length.
     Rect AtLeast(float minWidth, float minHeight) const {
         float w = std::max(width, minWidth), h = std::max(height, minHeight);

@@ -21,7 +21,9 @@ void RectTransform::Stretch(float inset) {
     sizeDelta = {-2 * inset, -2 * inset};
 }
 
-Canvas* RectTransform::canvas() const { return GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return GetComponentInParent<Canvas>();
+}
 
 RectTransform::Space RectTransform::SpaceFor(const SceneObject* o) {
     for (; o; o = o->parent()) {
@@ -54,7 +56,9 @@ RectTransform::Space RectTransform::ComputeSpace() const {
     return out;
 }
 
-Rect RectTransform::rect() const { return ComputeSpace().rect; }
+Rect RectTransform::rect() const {
+    return ComputeSpace().rect;
+}
 
 Rect RectTransform::ScreenRect() const {
     Space s = ComputeSpace();
@@ -63,6 +67,8 @@ Rect RectTransform::ScreenRect() const {
     return Rect::MinMax({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
 }
 
-Vector2 RectTransform::ScreenScale() const { return ComputeSpace().scale; }
+Vector2 RectTransform::ScreenScale() const {
+    return ComputeSpace().scale;
+}
 
 } // namespace engine

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+float Slider::normalizedValue() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
 
 void Slider::SetMinValue(float v) {
     if (!std::isfinite(v)) return;
@@ -65,19 +67,26 @@ void Slider::UpdateVisuals() {
     }
 }
 
-void Slider::Start() { UpdateVisuals(); }
+void Slider::Start() {
+    UpdateVisuals();
+}
 
 void Slider::FollowPointer(Vector2 p) {
     const RectTransform* rt = rectTransform();
     if (!rt) return;
     Rect r = rt->ScreenRect();
     const bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
-    float t = horizontal ? (r.width > 0 ? (p.x - r.x) / r.width : 0) : (r.height > 0 ? (p.y - r.y) / r.height : 0);
+    float t =
+        horizontal ? (r.width > 0 ? (p.x - r.x) / r.width : 0) : (r.height > 0 ? (p.y - r.y) / r.height : 0);
     if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) t = 1 - t;
     SetNormalizedValue(t);
 }
 
-void Slider::OnPointerDown(const PointerEventData& e) { FollowPointer(e.position); }
-void Slider::OnPointerDrag(const PointerEventData& e) { FollowPointer(e.position); }
+void Slider::OnPointerDown(const PointerEventData& e) {
+    FollowPointer(e.position);
+}
+void Slider::OnPointerDrag(const PointerEventData& e) {
+    FollowPointer(e.position);
+}
 
 } // namespace engine

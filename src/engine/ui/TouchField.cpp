@@ -22,7 +22,9 @@ void TouchField::OnPointerDrag(const PointerEventData& e) {
     }
 }
 
-void TouchField::OnPointerUp(const PointerEventData& e) { OnPointerCancel(e.pointerId); }
+void TouchField::OnPointerUp(const PointerEventData& e) {
+    OnPointerCancel(e.pointerId);
+}
 
 void TouchField::OnPointerCancel(int pointerId) {
     if (!holding_ || pointerId != PointerId) return;

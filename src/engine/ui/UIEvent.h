@@ -7,8 +7,7 @@ namespace engine {
 // A list of listeners for a control's event (a button's click, a slider's change). Listeners run
 // in the order they were added; one added or removed while the event runs takes effect from the
 // next time.
-template <class... Args>
-class UIEvent {
+template <class... Args> class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
 
@@ -32,8 +31,10 @@ public:
         if (listeners_.empty()) return;
         std::vector<Listener> snapshot;
         snapshot.reserve(listeners_.size());
-        for (const auto& l : listeners_) snapshot.push_back(l.fn);
-        for (const auto& fn : snapshot) fn(args...);
+        for (const auto& l : listeners_)
+            snapshot.push_back(l.fn);
+        for (const auto& fn : snapshot)
+            fn(args...);
     }
 
 private:

@@ -44,7 +44,8 @@ void Walk(const SceneObject* o, std::vector<Candidate>& out) {
         PointerTarget* t = EnabledTarget(o);
         if (t || BlocksPointers(o)) out.push_back({o, rt->ScreenRect(), t});
     }
-    for (const SceneObject* ch : o->children()) Walk(ch, out);
+    for (const SceneObject* ch : o->children())
+        Walk(ch, out);
 }
 
 // The control that handles a pointer on `o`: the first one on it or its ancestors, up to its
@@ -68,7 +69,9 @@ void UIEventSystem::AddCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
 }
 
-void UIEventSystem::RemoveCanvas(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
+void UIEventSystem::RemoveCanvas(Canvas* c) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+}
 
 void UIEventSystem::AddTarget(PointerTarget* t) {
     if (std::find(targets_.begin(), targets_.end(), t) == targets_.end()) targets_.push_back(t);
@@ -93,17 +96,20 @@ std::vector<Canvas*> UIEventSystem::SortedCanvases() const {
         if (p && p->GetComponentInParent<Canvas>()) continue;
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
 void UIEventSystem::CollectDrawItems(std::vector<UIDrawItem>& out) const {
-    for (Canvas* c : SortedCanvases()) c->CollectDrawItems(out);
+    for (Canvas* c : SortedCanvases())
+        c->CollectDrawItems(out);
 }
 
 PointerTarget* UIEventSystem::Raycast(Vector2 p) const {
     std::vector<Candidate> list;
-    for (Canvas* c : SortedCanvases()) Walk(c->sceneObject(), list);
+    for (Canvas* c : SortedCanvases())
+        Walk(c->sceneObject(), list);
     int exact = -1;
     for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i)
         if (list[static_cast<size_t>(i)].rect.Contains(p)) {
@@ -150,17 +156,19 @@ void UIEventSystem::Update() {
     const InputDevices& d = engine_.GetService<InputDevices>();
     std::vector<FramePointer> pointers;
     for (const Touch& t : d.touches()) {
-        PointerKind k = t.phase == TouchPhase::Began   ? PointerKind::Down
-                        : t.phase == TouchPhase::Ended ? PointerKind::Up
+        PointerKind k = t.phase == TouchPhase::Began      ? PointerKind::Down
+                        : t.phase == TouchPhase::Ended    ? PointerKind::Up
                         : t.phase == TouchPhase::Canceled ? PointerKind::Cancel
                                                           : PointerKind::Drag;
         pointers.push_back({k, {t.fingerId, t.position, t.deltaPosition, t.startPosition}});
     }
-    const bool mouseDown = d.GetMouseButtonDown(MouseButton::Left), mouseUp = d.GetMouseButtonUp(MouseButton::Left);
+    const bool mouseDown = d.GetMouseButtonDown(MouseButton::Left),
+               mouseUp = d.GetMouseButtonUp(MouseButton::Left);
     if (mouseDown || mouseUp || d.GetMouseButton(MouseButton::Left)) {
         PointerKind k = mouseDown ? PointerKind::Down : mouseUp ? PointerKind::Up : PointerKind::Drag;
-        pointers.push_back({k, {kMousePointerId, d.mousePosition(), d.mouseDelta(),
-                                d.mousePressPosition(MouseButton::Left)}});
+        pointers.push_back(
+            {k,
+             {kMousePointerId, d.mousePosition(), d.mouseDelta(), d.mousePressPosition(MouseButton::Left)}});
     }
 
     for (const FramePointer& p : pointers) {
@@ -194,7 +202,8 @@ void UIEventSystem::Update() {
         }
         case PointerKind::Up:
         case PointerKind::Cancel:
-            if (auto i = index(); i >= 0) Release(static_cast<size_t>(i), p.kind == PointerKind::Up ? &p.data : nullptr);
+            if (auto i = index(); i >= 0)
+                Release(static_cast<size_t>(i), p.kind == PointerKind::Up ? &p.data : nullptr);
             break;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Ref.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/PointerTarget.h"
 
 #include <vector>
 
@@ -8,9 +9,7 @@ namespace engine {
 
 class Canvas;
 class Engine;
-class PointerTarget;
 class SceneObject;
-struct PointerEventData;
 struct UIDrawItem;
 
 // Engine service that routes pointers to the user interface, once per frame in the input step
@@ -47,6 +46,12 @@ public:
     // The control that holds the pointer now, or null (also when the pointer is up).
     PointerTarget* OwnerOf(int pointerId) const;
     bool IsPointerDown(int pointerId) const;
+    // The first enabled control of that type on an active object, else null.
+    template <class T> T* FindControl() const {
+        for (PointerTarget* t : targets_)
+            if (auto* c = dynamic_cast<T*>(t); c && c->isActiveAndEnabled()) return c;
+        return nullptr;
+    }
 
     void Update();
 

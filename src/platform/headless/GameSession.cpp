@@ -6,6 +6,7 @@
 #include "engine/Trace.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/RunSettings.h"
+#include "platform/headless/AutoplayBot.h"
 #include "platform/headless/TraceWriter.h"
 #include "sdk/SdkRuntime.h"
 #include "sdk/SdkSettings.h"
@@ -16,7 +17,9 @@
 
 namespace platform {
 
-struct GameSession::Extras {};
+struct GameSession::Extras {
+    std::unique_ptr<AutoplayBot> bot; // --autoplay; outlives the engine (see ~GameSession)
+};
 
 GameSession::GameSession(const RunOptions& options) : options_(options) {
     engine::Log::Configure(options_.logFile);
@@ -59,6 +62,11 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     sdkRuntime.SetDataDirectory(options_.dataDir);
     sdkRuntime.Configure(sdkSettings);
     if (!sdkSettings.seed) sdkRuntime.Seed(options_.seed);
+
+    // The bot plays through scripted input; made first, so its decisions of a frame come before
+    // the scripted input applies that frame's commands.
+    extras_ = std::make_unique<Extras>();
+    if (options_.autoplay) extras_->bot = std::make_unique<AutoplayBot>(e, options_.seed);
 
     // Scripted input goes through the same device path as a real finger or key.
     if (!options_.inputFile.empty()) {

@@ -20,7 +20,9 @@ std::string LoadError(const std::string& text) {
     return "(loaded)";
 }
 
-AssetText Basic() { return AssetText().Action("Jump", "Button", "Button").Bind("<Keyboard>/space", "Jump"); }
+AssetText Basic() {
+    return AssetText().Action("Jump", "Button", "Button").Bind("<Keyboard>/space", "Jump");
+}
 
 engine::InputBinding Binding(std::string path, std::string groups = "") {
     engine::InputBinding b;
@@ -54,9 +56,12 @@ TEST(InputActionAssetLoad, FaultyTextIsAClearErrorNamingWhatIsWrong) {
     } cases[] = {
         {"{\"name\": \"x\",\n  \"maps\": [}", {"test asset: malformed JSON at line 2"}},
         {"[1, 2]", {"must be a JSON object"}},
+        {R"({"name": "x", "maps": [1e99999]})", {"test asset: malformed JSON"}},
         {R"({"name": "x"})", {"missing \"maps\""}},
-        {AssetText().Action("Jump", "Toggle").Text(), {"action \"Jump\" of map \"Map\"", "unknown action type \"Toggle\""}},
-        {AssetText().Action("Jump", "Button").Action("jump", "Button").Text(), {"already an action of that name"}},
+        {AssetText().Action("Jump", "Toggle").Text(),
+         {"action \"Jump\" of map \"Map\"", "unknown action type \"Toggle\""}},
+        {AssetText().Action("Jump", "Button").Action("jump", "Button").Text(),
+         {"already an action of that name"}},
         {WithBinding(bindingOf("<Keyboard>/spacebarr")).dump(),
          {"binding 2 of map \"Map\"", "unknown control path \"<Keyboard>/spacebarr\""}},
         {WithBinding(bindingOf("<Wheel>/x")).dump(), {"unknown device layout <Wheel>"}},
@@ -65,9 +70,17 @@ TEST(InputActionAssetLoad, FaultyTextIsAClearErrorNamingWhatIsWrong) {
         {lonelyPart.dump(), {"part \"up\" follows no composite"}},
         {AssetText().Action("Move", "Value", "Vector2").Composite("Axis", "1DAxis", "Move").Text(),
          {"unknown composite kind \"1DAxis\""}},
-        {AssetText().Action("Move", "Value", "Vector2").Composite("WASD", "Dpad", "Move").Part("forward", "<Keyboard>/w", "Move").Text(),
+        {AssetText()
+             .Action("Move", "Value", "Vector2")
+             .Composite("WASD", "Dpad", "Move")
+             .Part("forward", "<Keyboard>/w", "Move")
+             .Text(),
          {"unknown composite part \"forward\""}},
-        {AssetText().Action("Move", "Value", "Vector2").Composite("WASD", "Dpad", "Move").Bind("<Keyboard>/e", "Move").Text(),
+        {AssetText()
+             .Action("Move", "Value", "Vector2")
+             .Composite("WASD", "Dpad", "Move")
+             .Bind("<Keyboard>/e", "Move")
+             .Text(),
          {"binding 1 of map \"Map\"", "composite \"WASD\" has no parts"}},
         {dupId.dump(), {"is already the id of action \"Jump\""}},
         {badGuid.dump(), {"id \"1234\" is not a GUID"}},
@@ -75,21 +88,40 @@ TEST(InputActionAssetLoad, FaultyTextIsAClearErrorNamingWhatIsWrong) {
     };
     for (const auto& c : cases) {
         std::string err = LoadError(c.text);
-        for (const auto& s : c.says) EXPECT_THAT(err, HasSubstr(s)) << c.text;
+        for (const auto& s : c.says)
+            EXPECT_THAT(err, HasSubstr(s)) << c.text;
     }
 }
 
 TEST(InputActionAssetLoad, EveryKindOfControlPathResolves) {
-    const char* paths[] = {
-        "<Keyboard>/leftArrow", "<Keyboard>/1",  "<Keyboard>/anyKey", "<Mouse>/scroll/y", "<Mouse>/middleButton",
-        "<Pointer>/delta", "<Pointer>/press", "<Pen>/tip", "<Touchscreen>/primaryTouch/tap", "<Touchscreen>/touch3/position",
-        "<Touchscreen>/touch*/press", "<Gamepad>/leftStick/up", "<Gamepad>/dpad", "<Gamepad>/select", "<Gamepad>/a",
-        "<Gamepad>/rightTrigger", "<Joystick>/{Hatswitch}", "<Joystick>/stick/left", "<Joystick>/trigger",
-        "<XRController>/{Primary2DAxis}", "<XRController>{LeftHand}/devicePosition", "*/{Submit}", "*/{Cancel}",
-        "<keyboard>/SPACE"};
+    const char* paths[] = {"<Keyboard>/leftArrow",
+                           "<Keyboard>/1",
+                           "<Keyboard>/anyKey",
+                           "<Mouse>/scroll/y",
+                           "<Mouse>/middleButton",
+                           "<Pointer>/delta",
+                           "<Pointer>/press",
+                           "<Pen>/tip",
+                           "<Touchscreen>/primaryTouch/tap",
+                           "<Touchscreen>/touch3/position",
+                           "<Touchscreen>/touch*/press",
+                           "<Gamepad>/leftStick/up",
+                           "<Gamepad>/dpad",
+                           "<Gamepad>/select",
+                           "<Gamepad>/a",
+                           "<Gamepad>/rightTrigger",
+                           "<Joystick>/{Hatswitch}",
+                           "<Joystick>/stick/left",
+                           "<Joystick>/trigger",
+                           "<XRController>/{Primary2DAxis}",
+                           "<XRController>{LeftHand}/devicePosition",
+                           "*/{Submit}",
+                           "*/{Cancel}",
+                           "<keyboard>/SPACE"};
     AssetText text;
     text.Action("A", "PassThrough");
-    for (const char* p : paths) text.Bind(p, "A");
+    for (const char* p : paths)
+        text.Bind(p, "A");
     auto asset = text.Build();
     EXPECT_EQ(asset->actionMaps()[0]->bindings().size(), std::size(paths));
 }
@@ -136,13 +168,15 @@ TEST_F(InputActionAssetLookup, BindingsSchemesAndEnumeration) {
     engine::InputAction* found = nullptr;
     EXPECT_EQ(asset->FindBinding(Binding("<Keyboard>/space"), found), 1);
     EXPECT_EQ(found, asset->FindAction("Jump"));
-    EXPECT_EQ(asset->FindBinding(engine::InputBinding::MaskByGroup("Keyboard&Mouse"), found), 2); // the "up" part
+    EXPECT_EQ(asset->FindBinding(engine::InputBinding::MaskByGroup("Keyboard&Mouse"), found),
+              2); // the "up" part
     EXPECT_EQ(found, asset->FindAction("Move"));
     EXPECT_EQ(asset->FindBinding(Binding("<Mouse>/leftButton"), found), -1);
     EXPECT_EQ(found, nullptr);
 
     std::vector<std::string> names;
-    for (engine::InputAction* a : *asset) names.push_back(a->name());
+    for (engine::InputAction* a : *asset)
+        names.push_back(a->name());
     EXPECT_EQ(names, (std::vector<std::string>{"Move", "Jump"}));
     EXPECT_TRUE(asset->Contains(asset->FindAction("Jump")));
     auto other = AssetText().Action("Jump", "Button").Build();

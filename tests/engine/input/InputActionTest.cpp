@@ -25,7 +25,8 @@ struct PhaseLog {
     void Add(const char* phase, const CallbackContext& c) {
         char buf[64];
         if (c.value().isVector)
-            std::snprintf(buf, sizeof buf, "%s %.2f,%.2f", phase, c.ReadValue<Vector2>().x, c.ReadValue<Vector2>().y);
+            std::snprintf(buf, sizeof buf, "%s %.2f,%.2f", phase, c.ReadValue<Vector2>().x,
+                          c.ReadValue<Vector2>().y);
         else
             std::snprintf(buf, sizeof buf, "%s %.2f", phase, c.ReadValue<float>());
         entries.push_back(buf);
@@ -94,14 +95,15 @@ TEST_F(InputActionTest, FourWayCompositeTakesSeveralKeysPerDirection) {
         Log expect;
     } steps[] = {
         {{{Key::W, true}}, {"started 0.00,1.00", "performed 0.00,1.00"}},
-        {{{Key::D, true}}, {"performed 0.71,0.71"}},               // diagonal, normalised
-        {{{Key::UpArrow, true}, {Key::W, false}}, {}},             // another "up" key: no change
-        {{{Key::D, false}, {Key::RightArrow, true}}, {}},          // another "right" key: no change
-        {{{Key::A, true}}, {"performed 0.00,1.00"}},               // left and right cancel out
+        {{{Key::D, true}}, {"performed 0.71,0.71"}},      // diagonal, normalised
+        {{{Key::UpArrow, true}, {Key::W, false}}, {}},    // another "up" key: no change
+        {{{Key::D, false}, {Key::RightArrow, true}}, {}}, // another "right" key: no change
+        {{{Key::A, true}}, {"performed 0.00,1.00"}},      // left and right cancel out
         {{{Key::UpArrow, false}}, {"canceled 0.00,0.00"}},
     };
     for (const auto& s : steps) {
-        for (auto [k, down] : s.keys) Key(k, down);
+        for (auto [k, down] : s.keys)
+            Key(k, down);
         Frame();
         EXPECT_EQ(log.Take(), s.expect);
     }

@@ -1,5 +1,5 @@
-#include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputFixture.h"
 
 namespace inputtest {
@@ -151,8 +151,12 @@ TEST_F(InputDevicesTest, UnpluggingTheGamepadReleasesItsButtons) {
 }
 
 TEST_F(InputDevicesTest, KeyNamesOfScriptsAndPathsAgree) {
-    for (auto [name, key] : {std::pair{"e", Key::E}, {"space", Key::Space}, {"leftArrow", Key::LeftArrow},
-                             {"s", Key::S}, {"1", Key::Digit1}, {"numpadEnter", Key::NumpadEnter}}) {
+    for (auto [name, key] : {std::pair{"e", Key::E},
+                             {"space", Key::Space},
+                             {"leftArrow", Key::LeftArrow},
+                             {"s", Key::S},
+                             {"1", Key::Digit1},
+                             {"numpadEnter", Key::NumpadEnter}}) {
         EXPECT_EQ(engine::KeyFromName(name), key) << name;
         EXPECT_EQ(engine::KeyName(key), name);
     }

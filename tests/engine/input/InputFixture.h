@@ -22,7 +22,8 @@ protected:
     engine::InputDevices& devices = engine.GetService<engine::InputDevices>();
 
     void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.Step(1.0 / 60.0);
+        for (int i = 0; i < n; ++i)
+            engine.Step(1.0 / 60.0);
     }
     void Key(engine::Key k, bool down) { devices.QueueKey(k, down); }
 };
@@ -57,19 +58,25 @@ public:
         return *this;
     }
     AssetText& Scheme(const std::string& name, const std::string& devicePath) {
-        schemes_.push_back({{"name", name},
-                            {"bindingGroup", name},
-                            {"devices", json::array({{{"devicePath", devicePath}, {"isOptional", false}, {"isOR", false}}})}});
+        schemes_.push_back(
+            {{"name", name},
+             {"bindingGroup", name},
+             {"devices",
+              json::array({{{"devicePath", devicePath}, {"isOptional", false}, {"isOR", false}}})}});
         return *this;
     }
 
     json Json() const {
-        return {{"name", "Test"},
-                {"maps", json::array({{{"name", "Map"}, {"id", Id()}, {"actions", actions_}, {"bindings", bindings_}}})},
-                {"controlSchemes", schemes_}};
+        return {
+            {"name", "Test"},
+            {"maps",
+             json::array({{{"name", "Map"}, {"id", Id()}, {"actions", actions_}, {"bindings", bindings_}}})},
+            {"controlSchemes", schemes_}};
     }
     std::string Text() const { return Json().dump(2); }
-    std::unique_ptr<engine::InputActionAsset> Build() const { return engine::InputActionAsset::FromJson(Text(), "test asset"); }
+    std::unique_ptr<engine::InputActionAsset> Build() const {
+        return engine::InputActionAsset::FromJson(Text(), "test asset");
+    }
 
     static std::string Id() {
         static int n = 0;
@@ -81,9 +88,15 @@ public:
 private:
     json Binding(const std::string& name, const std::string& path, const std::string& action,
                  const std::string& groups, bool composite, bool part) const {
-        return {{"name", name},          {"id", Id()},       {"path", path},
-                {"interactions", ""},    {"processors", ""}, {"groups", groups},
-                {"action", action},      {"isComposite", composite}, {"isPartOfComposite", part}};
+        return {{"name", name},
+                {"id", Id()},
+                {"path", path},
+                {"interactions", ""},
+                {"processors", ""},
+                {"groups", groups},
+                {"action", action},
+                {"isComposite", composite},
+                {"isPartOfComposite", part}};
     }
 
     json actions_ = json::array();

@@ -1,7 +1,7 @@
+#include "engine/input/PlayerInput.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/input/InputFixture.h"
-#include "engine/input/PlayerInput.h"
 
 namespace inputtest {
 namespace {
@@ -19,7 +19,8 @@ public:
     void OnMove(Vector2 v) { moves.push_back(v); }
     void OnCounter() { ++counters; }
     void OnAttack(float v) { attacks.push_back(v); }
-    RUMBO_MESSAGES(RUMBO_MESSAGE(Receiver, OnMove), RUMBO_MESSAGE(Receiver, OnCounter), RUMBO_MESSAGE(Receiver, OnAttack))
+    RUMBO_MESSAGES(RUMBO_MESSAGE(Receiver, OnMove), RUMBO_MESSAGE(Receiver, OnCounter),
+                   RUMBO_MESSAGE(Receiver, OnAttack))
 };
 
 class PlayerInputTest : public InputFixture {
@@ -29,16 +30,17 @@ protected:
         player->SetActive(false); // set up before it wakes, as a scene builder does
         receiver = player->AddComponent<Receiver>();
         input = player->AddComponent<engine::PlayerInput>();
-        input->actions = std::shared_ptr<engine::InputActionAsset>(AssetText()
-                                                                        .Action("Move", "Value", "Vector2", true)
-                                                                        .Action("Counter", "Button", "Button")
-                                                                        .Action("Attack", "Button", "Button")
-                                                                        .Composite("WASD", "Dpad", "Move")
-                                                                        .Part("up", "<Keyboard>/w", "Move")
-                                                                        .Part("right", "<Keyboard>/d", "Move")
-                                                                        .Bind("<Keyboard>/e", "Counter")
-                                                                        .Bind("<Mouse>/leftButton", "Attack")
-                                                                        .Build());
+        input->actions =
+            std::shared_ptr<engine::InputActionAsset>(AssetText()
+                                                          .Action("Move", "Value", "Vector2", true)
+                                                          .Action("Counter", "Button", "Button")
+                                                          .Action("Attack", "Button", "Button")
+                                                          .Composite("WASD", "Dpad", "Move")
+                                                          .Part("up", "<Keyboard>/w", "Move")
+                                                          .Part("right", "<Keyboard>/d", "Move")
+                                                          .Bind("<Keyboard>/e", "Counter")
+                                                          .Bind("<Mouse>/leftButton", "Attack")
+                                                          .Build());
         input->defaultActionMap = "Map";
         player->SetActive(true);
         other = engine.CreateObject("Bystander")->AddComponent<Receiver>();

@@ -1,6 +1,6 @@
+#include "engine/input/ScriptedInput.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
-#include "engine/input/ScriptedInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/TouchField.h"
@@ -38,6 +38,7 @@ TEST(ScriptedInputLoad, BadLinesAreReportedWithFileAndLineAndLoseNothing) {
         {"{\"at\": 1, \"do\": \"drag\", \"dx\": 1, \"dy\": \"up\"}", "\"dy\" must be a finite number"},
         {"{\"at\": 1, \"do\": \"tap\", \"x\": 5}", "both \"x\" and \"y\""},
         {"[1]", "must be a JSON object"},
+        {"{\"at\": 1e99999, \"do\": \"tap\"}", "run.jsonl:1: malformed JSON"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(script.LoadText(c.text, "run.jsonl")) << c.text;
@@ -78,7 +79,7 @@ TEST_F(ScriptedInputTest, KeyIsDownInTheFrameItIsDueAndUpTheNext) {
     Load(R"({"at": 0.1, "do": "key", "key": "s"})");
     Frame(5); // up to t = 0.0833
     EXPECT_FALSE(engine::Input::GetKey(engine::Key::S));
-    Frame();  // t = 0.1
+    Frame(); // t = 0.1
     EXPECT_TRUE(engine::Input::GetKeyDown(engine::Key::S));
     Frame();
     EXPECT_TRUE(engine::Input::GetKeyUp(engine::Key::S));

@@ -25,8 +25,9 @@ TEST_F(JoystickTest, DirectionIsTheFingersOffsetKeptWithinLengthOneWithADeadZone
         Vector2 offset;
         Vector2 expected;
     } cases[] = {
-        {{50, 0}, {0.5f, 0}},          {{0, -100}, {0, -1}},        {{300, 0}, {1, 0}},
-        {{300, 300}, {0.70711f, 0.70711f}}, {{3, -2}, {0, 0}},      {{-60, 80}, {-0.6f, 0.8f}},
+        {{50, 0}, {0.5f, 0}}, {{0, -100}, {0, -1}},
+        {{300, 0}, {1, 0}},   {{300, 300}, {0.70711f, 0.70711f}},
+        {{3, -2}, {0, 0}},    {{-60, 80}, {-0.6f, 0.8f}},
     };
     Down(1, c);
     Frame();

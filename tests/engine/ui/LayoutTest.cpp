@@ -21,7 +21,10 @@ TEST_F(LayoutTest, CanvasScalesTheReferenceLayoutToTheScreen) {
     struct Case {
         int w, h;
         float match, scale;
-    } cases[] = {{1280, 720, 0.5f, 1}, {2560, 1440, 0.5f, 2}, {1280, 1440, 0, 1}, {1280, 1440, 1, 2},
+    } cases[] = {{1280, 720, 0.5f, 1},
+                 {2560, 1440, 0.5f, 2},
+                 {1280, 1440, 0, 1},
+                 {1280, 1440, 1, 2},
                  {2340, 1080, 0.5f, std::sqrt((2340 / 1280.f) * (1080 / 720.f))}};
     for (const auto& c : cases) {
         engine.device.screenWidth = c.w;

@@ -139,7 +139,14 @@ TEST_F(PointerRoutingTest, ShortcutsClickButtonsFromKeyboardAndGamepad) {
     devices.Queue(engine::InputEvent::GamepadButtonChange(engine::GamepadButton::West, true));
     Frame();
     EXPECT_EQ(hits, 2);
-    // A hidden button's shortcut does nothing.
+    // Under the pause panel, or hidden, its shortcut does nothing.
+    pausePanel->SetActive(true);
+    Key(engine::Key::J, false);
+    Frame();
+    Key(engine::Key::J, true);
+    Frame();
+    EXPECT_EQ(hits, 2);
+    pausePanel->SetActive(false);
     hit->sceneObject()->SetActive(false);
     Key(engine::Key::J, false);
     Frame();

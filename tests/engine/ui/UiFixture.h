@@ -29,7 +29,8 @@ protected:
         return o;
     }
     template <class T>
-    T* Control(const char* name, Vector2 anchor, Vector2 size, Vector2 offset = {}, engine::SceneObject* parent = nullptr) {
+    T* Control(const char* name, Vector2 anchor, Vector2 size, Vector2 offset = {},
+               engine::SceneObject* parent = nullptr) {
         engine::SceneObject* o = Element(name, anchor, size, offset, parent);
         o->AddComponent<engine::Image>();
         return o->AddComponent<T>();

@@ -45,7 +45,8 @@ TEST_F(WidgetTest, TextReportsEachChangeToTheTrace) {
 TEST_F(WidgetTest, SliderKeepsItsValueInRangeAndReportsChanges) {
     TraceRecorder trace("slider");
     auto* bar = Element("healthBar", {0.5f, 1}, {400, 30})->AddComponent<engine::Slider>();
-    auto* fill = Element("fill", {0, 0}, {0, 0}, {}, bar->sceneObject())->GetComponent<engine::RectTransform>();
+    auto* fill =
+        Element("fill", {0, 0}, {0, 0}, {}, bar->sceneObject())->GetComponent<engine::RectTransform>();
     bar->fillRect = fill;
     std::vector<float> changes;
     bar->onValueChanged.AddListener([&](float v) { changes.push_back(v); });
@@ -88,7 +89,8 @@ TEST_F(WidgetTest, DrawItemsListWhatShowsBackToFrontInPixels) {
     engine.device.screenHeight = 1440;
     auto* button = Control<engine::Button>("hitButton", {1, 0}, {100, 100}, {-100, 100});
     button->keyboardShortcut = engine::Key::J;
-    auto* label = Element("label", {0.5f, 0.5f}, {100, 40}, {}, button->sceneObject())->AddComponent<engine::Text>();
+    auto* label =
+        Element("label", {0.5f, 0.5f}, {100, 40}, {}, button->sceneObject())->AddComponent<engine::Text>();
     label->SetText("HIT");
     label->fontSize = 20;
     auto* hidden = Panel("pauseUI");
