@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/FightScenes.h"
 #include "content/FrontScenes.h"
 #include "engine/Engine.h"
 #include "game/MenuManager.h"
@@ -11,10 +12,10 @@ std::vector<engine::SceneInfo> BuildList() {
     return {
         {"InitialLoading", BuildFirstScene},
         {"MainMenu", BuildMainMenu},
-        {"GamePlay", nullptr},
-        {"Environment1", nullptr},
-        {"Environment2", nullptr},
-        {"Environment3", nullptr},
+        {"GamePlay", BuildGamePlay},
+        {"Environment1", BuildEnvironment1},
+        {"Environment2", BuildEnvironment2},
+        {"Environment3", BuildEnvironment3},
         {"AdvertisementTest", BuildAdTestScene},
     };
 }

@@ -27,11 +27,11 @@ inline constexpr float kBottomClamp = -8.0f; // degrees: a little under level, n
 inline constexpr float kStartPitch = 14.0f;  // degrees: the fight camera looks slightly down at first
 
 // ---- Player body
-inline constexpr float kCapsuleRadius = 0.45f;     // units
-inline constexpr float kCapsuleHeight = 1.9f;      // units, caps included
-inline constexpr float kPunchPointHeight = 1.2f;   // units above the feet: where the punch effect shows
-inline constexpr float kPunchPointReach = 0.75f;   // units in front of the player
-inline constexpr float kDetectionHeight = 1.0f;    // units: the stick sweep runs at waist height
+inline constexpr float kCapsuleRadius = 0.45f;   // units
+inline constexpr float kCapsuleHeight = 1.9f;    // units, caps included
+inline constexpr float kPunchPointHeight = 1.2f; // units above the feet: where the punch effect shows
+inline constexpr float kPunchPointReach = 0.75f; // units in front of the player
+inline constexpr float kDetectionHeight = 1.0f;  // units: the stick sweep runs at waist height
 
 // ---- Combat (CombatScript)
 // A chained attack blocks the next one this long. It is longer than the latest impact of the attack
@@ -40,22 +40,21 @@ inline constexpr float kDetectionHeight = 1.0f;    // units: the stick sweep run
 inline constexpr float kAttackCooldown = 0.55f; // s
 
 // ---- Health (PlayerHealth, DamageScreenController)
-inline constexpr int kMaxHealth = 100;      // hit points; an enemy blow takes 5, so 20 blows
-inline constexpr float kFadeSpeed = 0.6f;   // s for the red flash to fade out
-inline constexpr float kDamageAlpha = 0.45f; // opacity of the overlay colour at full flash
+inline constexpr int kMaxHealth = 100;    // hit points; an enemy blow takes 5, so 20 blows
+inline constexpr float kFadeSpeed = 0.6f; // s for the red flash to fade out
 
 // ---- Camera rig
-inline constexpr engine::Vector3 kRootOffset{0, 1.4f, 0}; // camera root above the player's feet
-inline constexpr float kOrbitDistance = 6.5f;             // units behind the root
-inline constexpr float kOrbitArm = 0.6f;                  // units above the root
+inline constexpr engine::Vector3 kRootOffset{0, 1.4f, 0};           // camera root above the player's feet
+inline constexpr float kOrbitDistance = 6.5f;                       // units behind the root
+inline constexpr float kOrbitArm = 0.6f;                            // units above the root
 inline constexpr engine::Vector3 kOrbitDamping{0.08f, 0.35f, 0.2f}; // s per axis (side, up, along)
-inline constexpr float kFightFieldOfView = 55.0f;         // degrees
+inline constexpr float kFightFieldOfView = 55.0f;                   // degrees
 inline constexpr int kFightPriority = 10;
 inline constexpr int kIntroPriority = 10;
-inline constexpr int kFinalBlowPriority = 20; // above the fight camera while the final blow shows
-inline constexpr float kFinalBlowFieldOfView = 42.0f; // degrees
-inline constexpr float kFinalBlowSide = 3.4f;         // units beside the player-enemy line
-inline constexpr float kFinalBlowHeight = 1.1f;       // units above the feet
+inline constexpr int kFinalBlowPriority = 20;         // above the fight camera while the final blow shows
+inline constexpr float kFinalBlowFieldOfView = 46.0f; // degrees
+inline constexpr float kFinalBlowSide = 5.2f;         // units beside the player-enemy line
+inline constexpr float kFinalBlowHeight = 1.4f;       // units above the feet
 inline constexpr float kCameraBlend = 0.45f;          // s of real time between two set-ups
 inline constexpr engine::Vector3 kIntroPosition{0, 5.5f, -9.5f}; // pre-start wide shot
 inline constexpr engine::Vector3 kIntroLookAt{0, 1.0f, 3.0f};

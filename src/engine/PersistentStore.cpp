@@ -198,7 +198,13 @@ bool PersistentStore::HasKey(const std::string& key) const { return values_.coun
 
 void PersistentStore::SetInt(const std::string& key, int value) {
     values_[key] = value;
+    // The trace record comes after the commit: a record in the trace is a write the store has
+    // acknowledged, which is what the save-durability check holds a killed run to.
+    WriteValue(key, value);
     if (Trace::Enabled()) Trace::Emit("store", {{"key", key}, {"value", value}});
+}
+
+void PersistentStore::WriteValue(const std::string& key, int value) {
     if (!db_ || writeFailed_) return;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, "INSERT INTO store(key, value) VALUES(?1, ?2) "

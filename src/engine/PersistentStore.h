@@ -39,6 +39,7 @@ private:
     bool ReadAll();
     void Close();
     bool Exec(const char* sql);
+    void WriteValue(const std::string& key, int value); // one committed transaction
     void ReportWriteFailure(const std::string& what);
     std::string lastError_;
 

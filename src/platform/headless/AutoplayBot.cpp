@@ -150,6 +150,7 @@ void AutoplayBot::Fight(rumbo::GameManager& game) {
         tapAt_ = now() + Uniform(skill_.menuDelayMin * 0.5f, skill_.menuDelayMax * 0.5f);
         resultAt_ = kNever;
         recorded_ = false;
+        lastHealth_ = -1;
         target_ = nullptr;
         thinkAt_ = 0;
         wasAttacking_ = false;
@@ -202,6 +203,11 @@ void AutoplayBot::Result(rumbo::GameManager& game, bool won) {
 }
 
 void AutoplayBot::Combat(rumbo::GameManager& game, rumbo::CombatScript& combat) {
+    if (combat.playerHealth) {
+        const int health = combat.playerHealth->currentHealth;
+        if (lastHealth_ >= 0 && health < lastHealth_) ++current_.blows;
+        lastHealth_ = health;
+    }
     TrackWarnings(game, combat);
     const bool holdBack = Defend(game, combat);
     Attack(game, combat, holdBack);
@@ -222,6 +228,7 @@ void AutoplayBot::TrackWarnings(rumbo::GameManager& game, rumbo::CombatScript& c
         rumbo::EnemyScript* e = entry.enemyScript.get();
         if (!e || !e->IsPreparingAttack()) continue;
         if (std::any_of(threats_.begin(), threats_.end(), [e](const Threat& t) { return t.enemy == e; })) continue;
+        ++current_.warnings;
         Threat t;
         t.enemy = e;
         t.warnedAt = now();

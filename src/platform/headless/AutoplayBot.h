@@ -74,6 +74,8 @@ public:
         bool won = false;
         int healthLeft = 0;  // player's health when the result showed
         double seconds = 0;  // unscaled, from the start tap to the result
+        int warnings = 0;    // enemy attack warnings shown
+        int blows = 0;       // enemy blows that landed
         int shields = 0;     // counter presses
         int hits = 0;        // hit presses
     };
@@ -135,6 +137,7 @@ private:
     double startedAt_ = 0;
     double resultAt_ = kNever;
     bool recorded_ = false;
+    int lastHealth_ = -1;
     engine::Ref<rumbo::EnemyScript> target_;
     double thinkAt_ = 0;
     float aimError_ = 0;

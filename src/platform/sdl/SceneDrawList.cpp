@@ -120,6 +120,9 @@ const SceneDrawList::Sphere& SceneDrawList::SphereOf(const std::shared_ptr<const
         for (auto& p : m->vertices) r2 = std::max(r2, (p - c).sqrMagnitude());
         s.centre = GlSpace::ToGlm(c);
         s.radius = std::sqrt(r2);
+        engine::Vector3 size = b.size();
+        float thinnest = std::min({size.x, size.y, size.z});
+        s.flat = thinnest <= 1e-4f * std::max(s.radius, 1e-3f);
     }
     return s;
 }
@@ -144,7 +147,7 @@ void SceneDrawList::Build(engine::Engine& e, const View& view, glm::vec3 shadowC
                                 glm::length(glm::vec3(item.model[2]))});
         item.radius = s.radius * scale;
         item.distance = glm::length(item.centre - view.eye);
-        item.castShadows = r->castShadows;
+        item.castShadows = r->castShadows && !s.flat;
         item.receiveShadows = r->receiveShadows;
         Classify(item.material.get(), item);
         item.visible = frustum.Touches(item.centre, item.radius);

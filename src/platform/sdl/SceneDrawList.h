@@ -49,7 +49,7 @@ public:
         bool additive = false;
         bool unlit = false;
         bool outline = true;
-        bool castShadows = true;
+        bool castShadows = true; // false for flat meshes too: a ground casts onto nothing
         bool receiveShadows = true;
         bool visible = true; // inside the view; false for shadow casters out of view
     };
@@ -79,6 +79,7 @@ private:
         glm::vec3 centre{0};
         float radius = 0;
         size_t vertices = 0;
+        bool flat = false; // no thickness along some axis: a ground, a card
     };
     const Sphere& SphereOf(const std::shared_ptr<const engine::Mesh>& m);
     std::unordered_map<const engine::Mesh*, Sphere> spheres_;

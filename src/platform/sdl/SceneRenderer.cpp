@@ -20,6 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <tuple>
 
 namespace platform::sdl {
 namespace {
@@ -47,6 +50,7 @@ SceneRenderer::~SceneRenderer() {
     if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
     if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
     if (fxIbo_) glDeleteBuffers(1, &fxIbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool SceneRenderer::Init(GlShader::Dialect dialect, std::string& why) {
@@ -57,6 +61,7 @@ bool SceneRenderer::Init(GlShader::Dialect dialect, std::string& why) {
         !effect_.Build("effect", Shaders::kEffectVertex, Shaders::kEffectFragment, dialect, why))
         return false;
 
+    glGenBuffers(1, &instanceVbo_);
     // One triangle that covers the screen.
     const float tri[6] = {-1, -1, 3, -1, -1, 3};
     glGenVertexArrays(1, &skyVao_);
@@ -139,7 +144,9 @@ void SceneRenderer::DrawCamera(engine::Engine& e, const SceneDrawList::View& vie
 
     const bool shadows = light_.shadows && settings.shadowMapSize > 0 && settings.shadowStrength > 0;
     glm::mat4 lightVP = ShadowMatrix(focus, light_.direction, settings.shadowRadius, settings.shadowMapSize);
-    if (shadows) ShadowPass(lightVP, meshes);
+    BuildBatches(meshes, textures);
+    UploadInstances();
+    if (shadows) ShadowPass(lightVP);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -184,16 +191,16 @@ void SceneRenderer::DrawCamera(engine::Engine& e, const SceneDrawList::View& vie
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
 
-    MeshPass(view, list_.opaque, false, meshes, textures);
-    if (settings.outlines) OutlinePass(view, width, height, meshes);
+    MeshPass(opaqueBatches_, false);
+    if (settings.outlines) OutlinePass(view, width, height);
     if (view.skybox) SkyPass(e, view, textures);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (!list_.transparent.empty()) {
+    if (!transparentBatches_.empty()) {
         lit_.Use();
-        MeshPass(view, list_.transparent, true, meshes, textures);
+        MeshPass(transparentBatches_, true);
     }
     EffectsPass(e, view, textures);
     glDepthMask(GL_TRUE);
@@ -201,7 +208,7 @@ void SceneRenderer::DrawCamera(engine::Engine& e, const SceneDrawList::View& vie
     glDisable(GL_CULL_FACE);
 }
 
-void SceneRenderer::ShadowPass(const glm::mat4& lightVP, GlMeshCache& meshes) {
+void SceneRenderer::ShadowPass(const glm::mat4& lightVP) {
     if (shadowSize_ != settings.shadowMapSize) {
         if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
         if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -233,92 +240,175 @@ void SceneRenderer::ShadowPass(const glm::mat4& lightVP, GlMeshCache& meshes) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    // Both sides go in: open meshes (a cape, a card) cast too; the bias handles acne.
-    glDisable(GL_CULL_FACE);
+    // The far sides of closed meshes go in: half the fill, and the lit side never shadows itself.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(kFrontFace);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    glPolygonOffset(1.0f, 2.0f);
     shadow_.Use();
     shadow_.SetMat4("uLightViewProj", glm::value_ptr(lightVP));
-    for (const auto& item : list_.opaque) {
-        if (!item.castShadows) continue;
-        const GlMeshCache::Entry* m = meshes.Get(item.mesh);
-        if (!m) continue;
-        shadow_.SetMat4("uModel", glm::value_ptr(item.model));
-        glBindVertexArray(m->vao);
-        glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+    for (const Batch& b : opaqueBatches_) {
+        if (!b.cast) continue;
+        BindInstances(b);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
         ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     glBindVertexArray(0);
 }
 
-void SceneRenderer::SetMaterial(const engine::Material* m, GlTextureCache& textures) {
+SceneRenderer::Instance SceneRenderer::InstanceOf(const SceneDrawList::Item& item) {
+    Instance in{};
+    std::memcpy(in.model, glm::value_ptr(item.model), sizeof in.model);
+    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) in.normal[c * 4 + r] = n[c][r];
+    const engine::Material* m = item.material.get();
     engine::Color c = m ? m->color() : engine::Color::white();
-    lit_.Set("uColor", c.r, c.g, c.b, c.a);
+    in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
     engine::Color em = m && m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : engine::Color::black();
-    lit_.Set("uEmission", em.r, em.g, em.b);
+    in.emission[0] = em.r, in.emission[1] = em.g, in.emission[2] = em.b;
+    in.emission[3] = item.unlit ? 1.0f : 0.0f;
     engine::Vector2 off = m ? m->GetTextureOffset("_MainTex") : engine::Vector2{0, 0};
     engine::Vector2 sc = m ? m->GetTextureScale("_MainTex") : engine::Vector2{1, 1};
-    lit_.Set("uMainTexST", sc.x, sc.y, off.x, off.y);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures.Get(m ? std::shared_ptr<const engine::Texture>(m->mainTexture()) : nullptr));
+    in.mainTexST[0] = sc.x, in.mainTexST[1] = sc.y, in.mainTexST[2] = off.x, in.mainTexST[3] = off.y;
+    // A darker shade of the body, not flat black, unless the material names its own.
+    engine::Color o = m && m->HasProperty("_OutlineColor") ? m->GetColor("_OutlineColor")
+                                                          : engine::Color(c.r * 0.22f, c.g * 0.2f, c.b * 0.24f, 1);
+    in.outline[0] = o.r, in.outline[1] = o.g, in.outline[2] = o.b;
+    in.outline[3] = item.receiveShadows ? 1.0f : 0.0f;
+    return in;
 }
 
-void SceneRenderer::MeshPass(const SceneDrawList::View& view, const std::vector<SceneDrawList::Item>& items,
-                             bool transparent, GlMeshCache& meshes, GlTextureCache& textures) {
-    (void)view;
-    const engine::Material* current = nullptr;
-    bool haveMaterial = false;
-    for (const auto& item : items) {
-        if (!item.visible) continue;
-        const GlMeshCache::Entry* m = meshes.Get(item.mesh);
+void SceneRenderer::BuildBatches(GlMeshCache& meshes, GlTextureCache& textures) {
+    instances_.clear();
+    opaqueBatches_.clear();
+    transparentBatches_.clear();
+    struct Keyed {
+        const SceneDrawList::Item* item;
+        const GlMeshCache::Entry* mesh;
+        unsigned texture;
+    };
+    auto textureOf = [&](const SceneDrawList::Item& it) {
+        return textures.Get(it.material ? std::shared_ptr<const engine::Texture>(it.material->mainTexture()) : nullptr);
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(list_.opaque.size());
+    for (const auto& it : list_.opaque)
+        if (const GlMeshCache::Entry* m = meshes.Get(it.mesh)) keyed.push_back({&it, m, textureOf(it)});
+    // Copies that can share a call side by side: same mesh, texture and passes.
+    auto key = [](const Keyed& k) {
+        return std::make_tuple(k.mesh, k.texture, k.item->visible, k.item->outline, k.item->castShadows);
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return key(a) < key(b); });
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        const Keyed& k = keyed[i];
+        const SceneDrawList::Item& it = *k.item;
+        if (i == 0 || key(keyed[i - 1]) != key(k)) {
+            Batch b;
+            b.mesh = k.mesh;
+            b.texture = k.texture;
+            b.first = uint32_t(instances_.size());
+            b.visible = it.visible;
+            b.outline = it.outline;
+            b.cast = it.castShadows;
+            b.order = 1e30f;
+            opaqueBatches_.push_back(b);
+        }
+        Batch& b = opaqueBatches_.back();
+        ++b.count;
+        // Near things first so the depth test spares the shading of what they hide; a ground
+        // (large radius) goes last.
+        b.order = std::min(b.order, it.distance + it.radius);
+        instances_.push_back(InstanceOf(it));
+    }
+    std::stable_sort(opaqueBatches_.begin(), opaqueBatches_.end(),
+                     [](const Batch& a, const Batch& b) { return a.order < b.order; });
+    // Transparent ones keep their far-to-near order, one call each.
+    for (const auto& it : list_.transparent) {
+        const GlMeshCache::Entry* m = meshes.Get(it.mesh);
         if (!m) continue;
-        if (!haveMaterial || item.material.get() != current) {
-            current = item.material.get();
-            haveMaterial = true;
-            SetMaterial(current, textures);
+        Batch b;
+        b.mesh = m;
+        b.texture = textureOf(it);
+        b.first = uint32_t(instances_.size());
+        b.count = 1;
+        b.additive = it.additive;
+        transparentBatches_.push_back(b);
+        instances_.push_back(InstanceOf(it));
+    }
+}
+
+void SceneRenderer::UploadInstances() {
+    if (instances_.empty()) return;
+    size_t bytes = instances_.size() * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (bytes > instanceBytes_) instanceBytes_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceBytes_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+}
+
+void SceneRenderer::BindInstances(const Batch& b) {
+    glBindVertexArray(b.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = size_t(b.first) * sizeof(Instance);
+    struct Attr {
+        GLuint loc;
+        GLint size;
+        size_t offset;
+    };
+    // Locations as the shaders declare them: 4-7 model, 8-10 normal matrix, 11-14 the rest.
+    static const Attr kAttrs[] = {
+        {4, 4, offsetof(Instance, model)},          {5, 4, offsetof(Instance, model) + 16},
+        {6, 4, offsetof(Instance, model) + 32},     {7, 4, offsetof(Instance, model) + 48},
+        {8, 3, offsetof(Instance, normal)},         {9, 3, offsetof(Instance, normal) + 16},
+        {10, 3, offsetof(Instance, normal) + 32},   {11, 4, offsetof(Instance, color)},
+        {12, 4, offsetof(Instance, emission)},      {13, 4, offsetof(Instance, mainTexST)},
+        {14, 4, offsetof(Instance, outline)},
+    };
+    for (const Attr& a : kAttrs) {
+        glEnableVertexAttribArray(a.loc);
+        glVertexAttribPointer(a.loc, a.size, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + a.offset));
+        glVertexAttribDivisor(a.loc, 1);
+    }
+}
+
+void SceneRenderer::MeshPass(const std::vector<Batch>& batches, bool transparent) {
+    unsigned boundTexture = ~0u;
+    for (const Batch& b : batches) {
+        if (!b.visible) continue;
+        if (b.texture != boundTexture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            boundTexture = b.texture;
         }
         if (transparent) {
-            if (item.additive)
+            if (b.additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
-        lit_.Set("uUnlit", item.unlit ? 1.0f : 0.0f);
-        lit_.Set("uReceiveShadows", item.receiveShadows ? 1.0f : 0.0f);
-        glm::mat4 normal(glm::transpose(glm::inverse(glm::mat3(item.model))));
-        lit_.SetMat4("uModel", glm::value_ptr(item.model));
-        lit_.SetMat4("uNormalMatrix", glm::value_ptr(normal));
-        glBindVertexArray(m->vao);
-        glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+        BindInstances(b);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
         ++stats_.drawCalls;
-        stats_.triangles += m->indexCount / 3;
+        stats_.triangles += b.mesh->indexCount / 3 * int(b.count);
     }
     glBindVertexArray(0);
 }
 
-void SceneRenderer::OutlinePass(const SceneDrawList::View& view, int width, int height, GlMeshCache& meshes) {
-    float w = settings.outlineWidth > 0 ? settings.outlineWidth : std::max(1.5f, float(height) / 400.0f);
+void SceneRenderer::OutlinePass(const SceneDrawList::View& view, int width, int height) {
+    float w = settings.outlineWidth > 0 ? settings.outlineWidth : std::max(1.5f, float(height) / 360.0f);
     outline_.Use();
     outline_.SetMat4("uViewProj", glm::value_ptr(view.viewProj));
     outline_.Set("uViewport", float(width), float(height));
     outline_.Set("uWidth", w);
     glCullFace(GL_FRONT);
-    for (const auto& item : list_.opaque) {
-        if (!item.visible || !item.outline) continue;
-        const GlMeshCache::Entry* m = meshes.Get(item.mesh);
-        if (!m) continue;
-        engine::Color c = item.material ? item.material->color() : engine::Color::white();
-        if (item.material && item.material->HasProperty("_OutlineColor"))
-            c = item.material->GetColor("_OutlineColor");
-        else
-            c = {c.r * 0.22f, c.g * 0.2f, c.b * 0.24f, 1}; // a darker shade of the body, not flat black
-        outline_.Set("uColor", c.r, c.g, c.b, 1.0f);
-        glm::mat4 normal(glm::transpose(glm::inverse(glm::mat3(item.model))));
-        outline_.SetMat4("uModel", glm::value_ptr(item.model));
-        outline_.SetMat4("uNormalMatrix", glm::value_ptr(normal));
-        glBindVertexArray(m->vao);
-        glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+    for (const Batch& b : opaqueBatches_) {
+        if (!b.visible || !b.outline) continue;
+        BindInstances(b);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
         ++stats_.drawCalls;
     }
     glCullFace(GL_BACK);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/sdl/EffectGeometry.h"
+#include "platform/sdl/GlMeshCache.h"
 #include "platform/sdl/GlShader.h"
 #include "platform/sdl/SceneDrawList.h"
 
@@ -12,7 +13,6 @@ class Material;
 
 namespace platform::sdl {
 
-class GlMeshCache;
 class GlTextureCache;
 
 // Draws the 3D scene of every camera: shadow map from the directional light, toon-lit opaque
@@ -52,16 +52,37 @@ public:
     // as the camera moves.
     static glm::mat4 ShadowMatrix(glm::vec3 focus, glm::vec3 lightDirection, float radius, int mapSize);
 
+    // One drawn copy of a mesh, as the lit, outline and shadow programs read it per instance.
+    struct Instance {
+        float model[16];
+        float normal[12]; // three columns of the normal matrix, xyz used
+        float color[4];
+        float emission[4]; // rgb; w: unlit
+        float mainTexST[4]; // scale xy, offset zw
+        float outline[4];   // rgb: outline colour; w: receives shadows
+    };
+    // Copies of one mesh with one texture, drawn with one call.
+    struct Batch {
+        const GlMeshCache::Entry* mesh = nullptr;
+        unsigned texture = 0;
+        uint32_t first = 0, count = 0;
+        bool visible = true, outline = false, cast = false, additive = false;
+        float order = 0; // opaque batches go near to far
+    };
+    // The instance data of an item (what its material and transform say).
+    static Instance InstanceOf(const SceneDrawList::Item& item);
+
 private:
     void DrawCamera(engine::Engine& e, const SceneDrawList::View& view, int width, int height, bool first,
                     GlMeshCache& meshes, GlTextureCache& textures);
-    void ShadowPass(const glm::mat4& lightViewProj, GlMeshCache& meshes);
-    void MeshPass(const SceneDrawList::View& view, const std::vector<SceneDrawList::Item>& items, bool transparent,
-                  GlMeshCache& meshes, GlTextureCache& textures);
-    void OutlinePass(const SceneDrawList::View& view, int width, int height, GlMeshCache& meshes);
+    void BuildBatches(GlMeshCache& meshes, GlTextureCache& textures);
+    void UploadInstances();
+    void BindInstances(const Batch& b);
+    void ShadowPass(const glm::mat4& lightViewProj);
+    void MeshPass(const std::vector<Batch>& batches, bool transparent);
+    void OutlinePass(const SceneDrawList::View& view, int width, int height);
     void SkyPass(engine::Engine& e, const SceneDrawList::View& view, GlTextureCache& textures);
     void EffectsPass(engine::Engine& e, const SceneDrawList::View& view, GlTextureCache& textures);
-    void SetMaterial(const engine::Material* m, GlTextureCache& textures);
 
     GlShader lit_, outline_, shadow_, sky_, effect_;
     SceneDrawList list_;
@@ -70,6 +91,10 @@ private:
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     unsigned skyVao_ = 0, skyVbo_ = 0;
+    std::vector<Instance> instances_;
+    std::vector<Batch> opaqueBatches_, transparentBatches_;
+    unsigned instanceVbo_ = 0;
+    size_t instanceBytes_ = 0;
     unsigned fxVao_ = 0, fxVbo_ = 0, fxIbo_ = 0;
     size_t fxVboBytes_ = 0, fxIboBytes_ = 0;
     Stats stats_;

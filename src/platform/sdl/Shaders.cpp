@@ -70,21 +70,31 @@ const char* const Shaders::kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
+// Per instance (SceneRenderer::Instance).
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in mat3 iNormal;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iEmission; // rgb, w: unlit
+layout(location = 13) in vec4 iMainTexST; // scale xy, offset zw
+layout(location = 14) in vec4 iOutline;   // rgb: outline colour, w: receives shadows
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform vec4 uMainTexST; // scale xy, offset zw
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPos;
+out vec4 vColor;
+out vec4 vEmission;
+out float vReceive;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 world = iModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uNormalMatrix) * aNormal;
-    vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+    vNormal = iNormal * aNormal;
+    vUv = aUv * iMainTexST.xy + iMainTexST.zw;
     vShadowPos = uLightViewProj * world;
+    vColor = iColor;
+    vEmission = iEmission;
+    vReceive = iOutline.w;
     gl_Position = uViewProj * world;
 }
 )";
@@ -94,10 +104,11 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPos;
+in vec4 vColor;
+in vec4 vEmission;
+in float vReceive;
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform vec3 uLightDir;   // the way the light travels, normalised
 uniform vec3 uLightColor; // colour times intensity
 uniform vec3 uSkyAmbient;
@@ -106,31 +117,25 @@ uniform vec3 uCameraPos;
 uniform vec4 uFog;        // colour, mode (0 none, 1 linear, 2 exponential)
 uniform vec2 uFogParams;  // linear: start, end; exponential: density
 uniform vec3 uShadow;     // strength 0..1, texel size, depth bias
-uniform float uReceiveShadows;
-uniform float uUnlit;
 layout(location = 0) out vec4 fragColor;
 
 float ShadowLight() {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float t = uShadow.y;
     p.z -= uShadow.z;
-    // Four hardware-filtered taps: a soft edge without a wide kernel.
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z));
-    return mix(1.0, s * 0.25, uShadow.x * uReceiveShadows);
+    // One tap: the comparison sampler's linear filter already blends the four nearest texels.
+    float s = texture(uShadowMap, p);
+    return mix(1.0, s, uShadow.x * vReceive);
 }
 
 void main() {
     vec4 tex = texture(uMainTex, vUv);
-    vec4 albedo = uColor * tex;
+    vec4 albedo = vColor * tex;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = normalize(uCameraPos - vWorld);
     vec3 c;
-    if (uUnlit > 0.5) {
+    if (vEmission.w > 0.5) {
         c = albedo.rgb;
     } else {
         float ndl = dot(n, -uLightDir);
@@ -147,7 +152,7 @@ void main() {
         vec3 h = normalize(-uLightDir + toEye);
         c += uLightColor * 0.12 * step(0.97, max(dot(n, h), 0.0)) * lit;
     }
-    c += uEmission;
+    c += vEmission.rgb;
     if (uFog.w > 0.5) {
         float dist = length(uCameraPos - vWorld);
         float keep = uFog.w > 1.5 ? exp(-uFogParams.x * dist)
@@ -163,38 +168,40 @@ void main() {
 const char* const Shaders::kOutlineVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec3 aOutlineNormal;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in mat3 iNormal;
+layout(location = 14) in vec4 iOutline;
 uniform mat4 uViewProj;
 uniform vec2 uViewport;   // pixels
 uniform float uWidth;     // pixels
+out vec3 vColor;
 void main() {
-    vec4 clip = uViewProj * (uModel * vec4(aPos, 1.0));
-    vec3 n = normalize(mat3(uNormalMatrix) * aOutlineNormal);
+    vec4 clip = uViewProj * (iModel * vec4(aPos, 1.0));
+    vec3 n = normalize(iNormal * aOutlineNormal);
     vec2 dir = (uViewProj * vec4(n, 0.0)).xy;
     float len = length(dir);
     if (len > 1e-5) dir /= len;
     // Thinner far away, never wider than the width given.
     float w = uWidth * clamp(6.0 / max(clip.w, 0.001), 0.35, 1.0);
     clip.xy += dir * (2.0 * w / uViewport) * clip.w;
+    vColor = iOutline.rgb;
     gl_Position = clip;
 }
 )";
 
 const char* const Shaders::kOutlineFragment = R"(
-uniform vec4 uColor;
-uniform vec3 uCameraPos;
+in vec3 vColor;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = uColor; }
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // ---- Shadow map: depth only ----
 
 const char* const Shaders::kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 4) in mat4 iModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * (uModel * vec4(aPos, 1.0)); }
+void main() { gl_Position = uLightViewProj * (iModel * vec4(aPos, 1.0)); }
 )";
 
 const char* const Shaders::kShadowFragment = R"(

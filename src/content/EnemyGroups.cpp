@@ -1,0 +1,187 @@
+#include "content/EnemyGroups.h"
+
+#include "content/FightTuning.h"
+#include "content/FighterControllers.h"
+#include "content/FighterRig.h"
+#include "content/Sounds.h"
+#include "content/Textures.h"
+#include "enemies/EnemyManager.h"
+#include "enemies/EnemyScript.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace rumbo::content {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector3;
+
+namespace {
+
+struct EnemySpec {
+    float angle;  // degrees from the player's forward, clockwise seen from above
+    float radius; // units from the player's start
+    int health = 3;
+    float attackSpeed = 8; // units/s
+    float scale = 1;       // a boss stands taller
+};
+
+struct GroupSpec {
+    FighterLook look;
+    std::vector<EnemySpec> enemies;
+};
+
+// Skin tones taken in turn, so a group is a crowd and not clones.
+constexpr Color kSkins[] = {{0.96f, 0.78f, 0.62f}, {0.78f, 0.55f, 0.38f}, {0.55f, 0.36f, 0.24f},
+                            {0.99f, 0.85f, 0.72f}, {0.68f, 0.47f, 0.33f}, {0.88f, 0.66f, 0.5f}};
+
+FighterLook Look(Color top, Color pants, Color belt, Color gloves, Color shoes, Color band) {
+    FighterLook l;
+    l.top = top;
+    l.pants = pants;
+    l.belt = belt;
+    l.gloves = gloves;
+    l.shoes = shoes;
+    l.band = band;
+    l.eyes = Textures::kAngryEyes;
+    return l;
+}
+
+// [environment][entry]. Placements keep the enemies 1.6 units apart or more and inside the
+// arena's clear circle.
+std::array<std::array<GroupSpec, 3>, 3> Specs() {
+    const Color black{0.1f, 0.1f, 0.12f}, white{0.95f, 0.94f, 0.9f};
+    return {{
+        // Environment1, the dojo courtyard: students in gis.
+        {{
+            {Look(white, white, {0.55f, 0.35f, 0.15f}, {0.15f, 0.3f, 0.75f}, black, {0.15f, 0.3f, 0.75f}),
+             {{-20, 5}, {20, 5}}},
+            {Look({0.78f, 0.1f, 0.12f}, black, white, black, black, white),
+             {{-40, 5.5f}, {0, 6.5f, 4}, {40, 5.5f}}},
+            {Look({0.13f, 0.13f, 0.15f}, {0.13f, 0.13f, 0.15f}, {0.85f, 0.1f, 0.1f}, {0.85f, 0.1f, 0.1f},
+                  black, {0.85f, 0.1f, 0.1f}),
+             {{-70, 5, 3, 9}, {-25, 6, 4}, {25, 6}, {70, 5, 3, 9}}},
+        }},
+        // Environment2, the neon rooftop: street gangs.
+        {{
+            {Look({0.9f, 0.15f, 0.65f}, {0.25f, 0.1f, 0.35f}, black, {0.1f, 0.9f, 0.95f}, white,
+                  {1, 0.9f, 0.1f}),
+             {{-30, 4.5f, 3, 9}, {10, 6, 3, 9}, {45, 5, 3, 9}}},
+            {Look({0.05f, 0.6f, 0.6f}, {0.35f, 0.35f, 0.4f}, black, {0.6f, 0.95f, 0.15f},
+                  {0.6f, 0.95f, 0.15f}, {0.05f, 0.6f, 0.6f}),
+             {{-90, 6, 2, 10}, {-30, 7, 2, 10}, {30, 7, 2, 10}, {90, 6, 2, 10}}},
+            {Look({0.22f, 0.22f, 0.26f}, {0.12f, 0.12f, 0.16f}, {1, 0.55f, 0.05f}, {1, 0.55f, 0.05f}, black,
+                  {1, 0.55f, 0.05f}),
+             {{-60, 5}, {-22, 6.5f}, {0, 8.5f, 6, 7, 1.18f}, {22, 6.5f}, {60, 5}}},
+        }},
+        // Environment3, the desert canyon: bandits.
+        {{
+            {Look({0.72f, 0.55f, 0.32f}, {0.35f, 0.22f, 0.12f}, black, {0.45f, 0.28f, 0.14f},
+                  {0.3f, 0.18f, 0.1f}, {0.8f, 0.12f, 0.1f}),
+             {{-15, 4.5f}, {25, 5.5f}, {-50, 6.5f}}},
+            {Look({0.95f, 0.5f, 0.1f}, black, black, {1, 0.85f, 0.2f}, black, black),
+             {{-80, 5.5f}, {-40, 6, 3, 9}, {0, 5}, {40, 6, 3, 9}, {80, 5.5f}}},
+            {Look({0.5f, 0.1f, 0.1f}, {0.2f, 0.3f, 0.55f}, {0.35f, 0.22f, 0.12f}, {0.2f, 0.15f, 0.12f},
+                  {0.3f, 0.18f, 0.1f}, {0.15f, 0.15f, 0.18f}),
+             {{0, 7, 5, 6.5f, 1.15f}, {60, 6}, {120, 6}, {180, 6}, {240, 6}, {300, 6}}},
+        }},
+    }};
+}
+
+engine::ParticleSystem* WarningEffect(SceneObject* enemy, float scale) {
+    SceneObject* o = enemy->scene()->CreateObject("counterParticle", enemy);
+    o->transform().SetLocalPosition({0, FightTuning::kWarningHeight, 0});
+    // Sparks rise from above the head (a hemisphere shape emits along the object's forward).
+    o->transform().SetLocalEulerAngles({-90, 0, 0});
+    auto* p = o->AddComponent<engine::ParticleSystem>();
+    p->playOnAwake = false;
+    p->looping = true;
+    p->duration = 1;
+    p->startLifetime = 0.35f;
+    p->startSpeed = 2.2f * scale;
+    p->startSize = 0.22f * scale;
+    p->startColor = {1, 0.78f, 0.15f, 1};
+    p->rateOverTime = 45;
+    p->bursts = {{0, 12}};
+    p->shape = engine::ParticleShape::Hemisphere;
+    p->shapeRadius = 0.25f;
+    p->colorOverLifetime = true;
+    p->endColor = {1, 0.4f, 0.1f, 0};
+    p->endSizeMultiplier = 0.3f;
+    p->simulationSpace = engine::ParticleSimulationSpace::World;
+    auto* r = o->AddComponent<engine::ParticleSystemRenderer>();
+    auto m = std::make_shared<engine::Material>("Particles/Additive", "Warning");
+    m->SetColor({1, 1, 1, 1});
+    r->SetSharedMaterial(m);
+    return p;
+}
+
+SceneObject* BuildEnemy(SceneObject* group, const std::string& name, const GroupSpec& g, const EnemySpec& e,
+                        int index) {
+    SceneObject* o = group->scene()->CreateObject(name, group);
+    o->layer = FightTuning::kEnemyLayer;
+    const float a = e.angle * engine::Mathf::Deg2Rad;
+    const Vector3 at{e.radius * std::sin(a), 0, e.radius * std::cos(a)};
+    o->transform().SetPosition(at);
+    o->transform().LookAt(Vector3::zero());
+    o->transform().SetLocalScale({e.scale, e.scale, e.scale});
+
+    FighterLook look = g.look;
+    look.skin = kSkins[index % std::size(kSkins)];
+    FighterRig rig = BuildFighterRig(o, look);
+
+    auto* capsule = o->AddComponent<engine::CharacterController>();
+    capsule->radius = FightTuning::kEnemyCapsuleRadius;
+    capsule->height = FightTuning::kEnemyCapsuleHeight;
+    capsule->center = {0, FightTuning::kEnemyCapsuleHeight / 2 + capsule->skinWidth, 0};
+    o->AddComponent<engine::Animator>(FighterControllers::Enemy());
+    auto* punch = o->AddComponent<engine::AudioSource>();
+    punch->clip = Sounds::EnemyPunch();
+    punch->playOnAwake = false;
+    auto* enemy = o->AddComponent<EnemyScript>();
+    enemy->health = e.health;
+    enemy->attackSpeed = e.attackSpeed;
+    enemy->counterParticle = WarningEffect(o, e.scale);
+
+    // Crossed-out eyes for the blow that knocks it out (the damage event comes before the count).
+    engine::Ref<engine::MeshRenderer> eyes(rig.eyes);
+    enemy->OnDamage.AddListener(rig.eyes, [eyes](EnemyScript* hurt) {
+        if (eyes && hurt && hurt->health <= 1)
+            eyes->material()->SetTextureOffset("_MainTex", Textures::kDeadEyes);
+    });
+    return o;
+}
+
+} // namespace
+
+EnemyGroupTable BuildEnemyGroups(engine::Scene& s) {
+    EnemyGroupTable table{};
+    const auto specs = Specs();
+    for (int env = 0; env < 3; ++env)
+        for (int entry = 0; entry < 3; ++entry) {
+            const GroupSpec& g = specs[env][entry];
+            SceneObject* group =
+                s.CreateObject("enemyLevels" + std::to_string(env + 1) + "[" + std::to_string(entry) + "]");
+            group->AddComponent<EnemyManager>();
+            for (size_t i = 0; i < g.enemies.size(); ++i)
+                BuildEnemy(group, "Enemy" + std::to_string(i + 1), g, g.enemies[i],
+                           static_cast<int>(i + env * 2 + entry));
+            group->SetActive(false);
+            table[env][entry] = group;
+        }
+    return table;
+}
+
+} // namespace rumbo::content

@@ -1,0 +1,18 @@
+#pragma once
+#include <array>
+
+namespace engine {
+class Scene;
+class SceneObject;
+} // namespace engine
+
+namespace rumbo::content {
+
+// The nine enemy groups of the fight, three per environment ([environment 0..2][entry 0..2]),
+// each an object with its director and its enemies below it, all inactive at load: the level
+// controller switches on one that fits the environment. Groups differ in size (2 to 6), in
+// placement around the player's start, in colours, and some in the enemies' health and speed.
+using EnemyGroupTable = std::array<std::array<engine::SceneObject*, 3>, 3>;
+EnemyGroupTable BuildEnemyGroups(engine::Scene& s);
+
+} // namespace rumbo::content

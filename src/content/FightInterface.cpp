@@ -1,0 +1,236 @@
+#include "content/FightInterface.h"
+
+#include "content/CoinPop.h"
+#include "content/CoinsSummary.h"
+#include "content/FightTuning.h"
+#include "content/PromptPulse.h"
+#include "content/UiKit.h"
+#include "engine/Engine.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TouchField.h"
+#include "game/DamageScreenController.h"
+#include "game/GameManager.h"
+#include "game/PlayerHealth.h"
+
+namespace rumbo::content {
+
+using engine::Color;
+using engine::GamepadButton;
+using engine::Key;
+using engine::SceneObject;
+using engine::Vector2;
+
+namespace {
+
+constexpr int kMainMenuIndex = 1;
+
+// A layout group: stretched over its parent, draws nothing, stops no pointer.
+SceneObject* Group(SceneObject* parent, const std::string& name) {
+    SceneObject* o = parent->scene()->CreateObject(name, parent);
+    o->AddComponent<engine::RectTransform>()->Stretch();
+    return o;
+}
+
+engine::Image* Icon(SceneObject* parent, const std::string& name, const std::string& sprite, Color color,
+                    Place place) {
+    engine::Image* img = MakeImage(parent, name, color, place);
+    img->shape = engine::ImageShape::Sprite;
+    img->sprite = sprite;
+    img->raycastTarget = false;
+    return img;
+}
+
+// A result or pause panel: a dimmed screen with a card in the middle. Returns the card.
+SceneObject* ModalCard(SceneObject* panel, const std::string& title, Color titleColor) {
+    engine::Image* card =
+        MakePanel(panel, panel->name + "Card", Palette::panel, Place{{0.5f, 0.5f}, {560, 400}});
+    MakeLabel(card->sceneObject(), panel->name + "Title", title, Place{{0.5f, 1}, {520, 80}, {0, -70}}, 54,
+              titleColor, true);
+    return card->sceneObject();
+}
+
+} // namespace
+
+FightInterface BuildFightInterface(engine::Scene& s) {
+    FightInterface ui;
+    SceneObject* canvas = MakeCanvas(s, "Canvas")->sceneObject();
+
+    // ---- In-fight group: coins and the pause button.
+    ui.gameplayUI = Group(canvas, "gameplayUI");
+    ui.coinsText = MakeLabel(ui.gameplayUI, "coinsText", "0 $", Place{{1, 1}, {220, 64}, {-130, -52}}, 44,
+                             Palette::gold, true);
+    ui.coinsText->alignment = engine::TextAnchor::MiddleRight;
+    // The coin that pops at every reward.
+    engine::Image* coin =
+        Icon(ui.gameplayUI, "animateCoins", "coin", Palette::gold, Place{{1, 1}, {56, 56}, {-272, -52}});
+    ui.animateCoins = coin->sceneObject();
+    ui.animateCoins->AddComponent<CoinPop>();
+    ui.pauseButton = MakeButton(ui.gameplayUI, "pauseButton", "", Place{{0, 1}, {84, 84}, {62, -78}},
+                                Palette::panel, Key::Escape, GamepadButton::Start);
+    Icon(ui.pauseButton->sceneObject(), "pauseButtonIcon", "pause", Palette::text,
+         Place{{0.5f, 0.5f}, {44, 44}});
+    ui.gameplayUI->SetActive(false);
+
+    // ---- Player controls. The touch field goes first so every control drawn over it wins the
+    // pointer; it covers the right part of the screen, where the camera thumb rests.
+    ui.playerUI = Group(canvas, "playerUI");
+    {
+        SceneObject* field = s.CreateObject("touch", ui.playerUI);
+        auto* rt = field->AddComponent<engine::RectTransform>();
+        rt->anchorMin = {0.42f, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {0, 0};
+        ui.touch = field->AddComponent<engine::TouchField>();
+    }
+    {
+        engine::Image* base =
+            MakeImage(ui.playerUI, "joystick", {1, 1, 1, 0.18f}, Place{{0, 0}, {250, 250}, {190, 185}});
+        base->shape = engine::ImageShape::Circle;
+        Icon(base->sceneObject(), "joystickRing", "ring", {1, 1, 1, 0.45f}, Place{{0.5f, 0.5f}, {250, 250}});
+        engine::Image* knob = MakeImage(base->sceneObject(), "joystickHandle", {1, 1, 1, 0.85f},
+                                        Place{{0.5f, 0.5f}, {104, 104}});
+        knob->shape = engine::ImageShape::Circle;
+        knob->raycastTarget = false;
+        ui.joystick = base->sceneObject()->AddComponent<engine::Joystick>();
+        ui.joystick->handle = knob->sceneObject()->GetComponent<engine::RectTransform>();
+        ui.joystick->handleRange = 0.7f;
+    }
+    ui.hitButton = MakeButton(ui.playerUI, "hitButton", "HIT", Place{{1, 0}, {180, 180}, {-135, 140}},
+                              Palette::danger, Key::J, GamepadButton::West, 40);
+    ui.hitButton->sceneObject()->GetComponent<engine::Image>()->shape = engine::ImageShape::Circle;
+    ui.counterButton =
+        MakeButton(ui.playerUI, "counterButton", "COUNTER", Place{{1, 0}, {140, 140}, {-330, 96}},
+                   Palette::calm, Key::K, GamepadButton::East, 24);
+    ui.counterButton->sceneObject()->GetComponent<engine::Image>()->shape = engine::ImageShape::Circle;
+    {
+        Icon(ui.playerUI, "healthIcon", "heart", Palette::danger, Place{{0, 1}, {44, 44}, {136, -78}});
+        ui.healthBar = MakeSlider(ui.playerUI, "healthBar", Place{{0, 1}, {300, 26}, {320, -78}}, 0,
+                                  static_cast<float>(FightTuning::kMaxHealth),
+                                  static_cast<float>(FightTuning::kMaxHealth));
+        // A gauge, not a control: it neither takes nor blocks a finger.
+        ui.healthBar->interactable = false;
+        for (auto* img : ui.healthBar->sceneObject()->GetComponents<engine::Image>())
+            img->raycastTarget = false;
+        if (auto* fill = ui.healthBar->fillRect.get())
+            fill->sceneObject()->GetComponent<engine::Image>()->color = {0.35f, 0.85f, 0.35f, 1};
+        if (auto* handle = ui.healthBar->handleRect.get()) handle->sceneObject()->SetActive(false);
+    }
+    ui.playerUI->SetActive(false);
+
+    // ---- The red flash of a blow, over the controls, under the panels.
+    engine::Image* overlay = MakePanel(canvas, "damageScreen", {0.85f, 0.04f, 0.04f, 0});
+    overlay->shape = engine::ImageShape::Sprite;
+    overlay->sprite = "vignette";
+    overlay->raycastTarget = false;
+    ui.damageScreen = overlay->sceneObject()->AddComponent<DamageScreenController>();
+    ui.damageScreen->fadeSpeed = FightTuning::kFadeSpeed;
+
+    ui.levelText = MakeLabel(canvas, "levelText", "LEVEL 1", Place{{0.5f, 1}, {420, 70}, {0, -52}}, 48,
+                             Palette::text, true);
+
+    // ---- Start prompt: a touch anywhere starts the fight; Space or gamepad A on a desktop.
+    ui.startButton = MakeButton(canvas, "gameStartText", "TOUCH TO START", Place{{0.5f, 0.16f}, {560, 96}},
+                                {0.07f, 0.08f, 0.13f, 0.72f}, Key::Space, GamepadButton::South, 42);
+    ui.gameStartText = ui.startButton->sceneObject();
+    ui.gameStartText->AddComponent<PromptPulse>();
+
+    // ---- Pause panel.
+    ui.pauseUI = MakePanel(canvas, "pauseUI", {0, 0, 0, 0.55f})->sceneObject();
+    {
+        SceneObject* card = ModalCard(ui.pauseUI, "PAUSED", Palette::text);
+        ui.resumeButton = MakeButton(card, "resumeButton", "RESUME", Place{{0.5f, 0.5f}, {340, 90}, {0, -10}},
+                                     Palette::primary, Key::Escape, GamepadButton::Start);
+        ui.pauseMenuButton =
+            MakeButton(card, "pauseMenuButton", "MENU", Place{{0.5f, 0.5f}, {340, 80}, {0, -120}},
+                       Palette::secondary, Key::M, GamepadButton::North);
+    }
+    ui.pauseUI->SetActive(false);
+
+    // ---- Result panels.
+    ui.levelCompletePanel = MakePanel(canvas, "levelCompletePanel", {0, 0, 0, 0.45f})->sceneObject();
+    {
+        SceneObject* card = ModalCard(ui.levelCompletePanel, "LEVEL COMPLETE", Palette::gold);
+        MakeLabel(card, "levelCompleteCoins", "+0 $", Place{{0.5f, 0.5f}, {400, 60}, {0, 50}}, 40,
+                  Palette::gold, true)
+            ->sceneObject()
+            ->AddComponent<CoinsSummary>();
+        ui.nextButton = MakeButton(card, "nextButton", "NEXT", Place{{0.5f, 0.5f}, {340, 90}, {0, -45}},
+                                   Palette::primary, Key::Enter, GamepadButton::South);
+        ui.completeMenuButton =
+            MakeButton(card, "completeMenuButton", "MENU", Place{{0.5f, 0.5f}, {340, 76}, {0, -145}},
+                       Palette::secondary, Key::M, GamepadButton::North);
+    }
+    ui.levelCompletePanel->SetActive(false);
+
+    ui.levelFailedPanel = MakePanel(canvas, "levelFailedPanel", {0.2f, 0, 0, 0.5f})->sceneObject();
+    {
+        SceneObject* card = ModalCard(ui.levelFailedPanel, "LEVEL FAILED", Palette::danger);
+        MakeLabel(card, "levelFailedHint", "Counter when an enemy glows!",
+                  Place{{0.5f, 0.5f}, {500, 50}, {0, 50}}, 28);
+        ui.retryButton = MakeButton(card, "retryButton", "RETRY", Place{{0.5f, 0.5f}, {340, 90}, {0, -45}},
+                                    Palette::primary, Key::Enter, GamepadButton::South);
+        ui.failedMenuButton =
+            MakeButton(card, "failedMenuButton", "MENU", Place{{0.5f, 0.5f}, {340, 76}, {0, -145}},
+                       Palette::secondary, Key::M, GamepadButton::North);
+    }
+    ui.levelFailedPanel->SetActive(false);
+    return ui;
+}
+
+void WireFightInterface(const FightInterface& ui, GameManager* game, PlayerHealth* health,
+                        engine::PlayerInput* input) {
+    engine::Ref<GameManager> gm(game);
+    engine::Ref<PlayerHealth> hp(health);
+    engine::Ref<engine::PlayerInput> actions(input);
+    engine::Ref<engine::Button> pause(ui.pauseButton), hit(ui.hitButton), counter(ui.counterButton);
+
+    ui.startButton->onClick.AddListener([gm] {
+        if (gm && !gm->hasStarted()) gm->PlayGame();
+    });
+    ui.pauseButton->onClick.AddListener([gm, pause, hit, counter, actions] {
+        if (!gm) return;
+        gm->ButtonClick();
+        gm->GamePause();
+        // The resume button takes the same shortcut; only one of the two is on screen at a time.
+        if (pause) pause->sceneObject()->SetActive(false);
+        if (hit) hit->interactable = false;
+        if (counter) counter->interactable = false;
+        if (actions) actions->SetEnabled(false);
+    });
+    ui.resumeButton->onClick.AddListener([gm, pause, hit, counter, actions, hp] {
+        if (!gm) return;
+        gm->ButtonClick();
+        gm->SetupResumeGame();
+        if (pause) pause->sceneObject()->SetActive(true);
+        if (hit) hit->interactable = true;
+        if (counter) counter->interactable = true;
+        if (actions && !(hp && hp->IsDead())) actions->SetEnabled(true);
+    });
+    auto toMenu = [gm] {
+        if (!gm) return;
+        gm->ButtonClick();
+        gm->LoadScene(kMainMenuIndex);
+    };
+    ui.pauseMenuButton->onClick.AddListener(toMenu);
+    ui.completeMenuButton->onClick.AddListener(toMenu);
+    ui.failedMenuButton->onClick.AddListener(toMenu);
+    ui.nextButton->onClick.AddListener([gm] {
+        if (!gm) return;
+        gm->ButtonClick();
+        gm->SetupNextLevel();
+    });
+    ui.retryButton->onClick.AddListener([gm] {
+        if (!gm) return;
+        gm->ButtonClick();
+        gm->RetryLevel();
+    });
+}
+
+} // namespace rumbo::content

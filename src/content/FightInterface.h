@@ -1,0 +1,61 @@
+#pragma once
+
+namespace engine {
+class Button;
+class Joystick;
+class PlayerInput;
+class Scene;
+class SceneObject;
+class Slider;
+class Text;
+class TouchField;
+} // namespace engine
+
+namespace rumbo {
+class DamageScreenController;
+class GameManager;
+class PlayerHealth;
+} // namespace rumbo
+
+namespace rumbo::content {
+
+// The fight's interface, in the state the level controller expects at load: the play controls,
+// the in-fight group, the pause panel and both result panels inactive; the start prompt shown.
+// Every object a field of the level controller refers to is named as that field.
+struct FightInterface {
+    engine::Joystick* joystick = nullptr;
+    engine::TouchField* touch = nullptr;
+    engine::Button* hitButton = nullptr;
+    engine::Button* counterButton = nullptr;
+    engine::SceneObject* gameplayUI = nullptr; // coins, pause button
+    engine::SceneObject* playerUI = nullptr;   // stick, touch field, hit and counter, health bar
+    engine::SceneObject* pauseUI = nullptr;
+    engine::SceneObject* gameStartText = nullptr;
+    engine::SceneObject* animateCoins = nullptr;
+    engine::SceneObject* levelCompletePanel = nullptr;
+    engine::SceneObject* levelFailedPanel = nullptr;
+    engine::Text* coinsText = nullptr;
+    engine::Text* levelText = nullptr;
+    engine::Slider* healthBar = nullptr;
+    DamageScreenController* damageScreen = nullptr;
+
+    engine::Button* startButton = nullptr; // the prompt, also started by Space / gamepad A
+    engine::Button* pauseButton = nullptr;
+    engine::Button* resumeButton = nullptr;
+    engine::Button* pauseMenuButton = nullptr;
+    engine::Button* nextButton = nullptr;
+    engine::Button* completeMenuButton = nullptr;
+    engine::Button* retryButton = nullptr;
+    engine::Button* failedMenuButton = nullptr;
+};
+
+FightInterface BuildFightInterface(engine::Scene& s);
+
+// Binds the panel buttons to the level controller. Pausing also takes the fight controls out of
+// play (the hit and counter buttons, the player's input actions), so that a shortcut pressed
+// behind the pause panel does not start an attack that would run on resume; resuming gives them
+// back unless the player has died meanwhile.
+void WireFightInterface(const FightInterface& ui, GameManager* game, PlayerHealth* health,
+                        engine::PlayerInput* input);
+
+} // namespace rumbo::content

@@ -1,0 +1,165 @@
+// The autoplay bot playing the whole game from launch, headless, on the fixed clock with a seed.
+#include "engine/Engine.h"
+#include "game/PlayerHealth.h"
+#include "game/RunSettings.h"
+#include "platform/headless/AutoplayBot.h"
+#include "platform/headless/GameSession.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshDir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("rumbo-autoplay-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+platform::RunOptions Options(const fs::path& dir, uint64_t seed, int levels) {
+    platform::RunOptions o;
+    o.headless = true;
+    o.dataDir = dir;
+    o.logFile = dir / "rumbo.log";
+    o.seed = seed;
+    o.levels = levels;
+    // A bound, not a measure: three levels take well under this much game time.
+    o.timeLimit = 900;
+    return o;
+}
+
+// The records of a trace that say what happened in the game (not the per-frame log lines).
+std::vector<nlohmann::json> Story(const fs::path& trace) {
+    std::vector<nlohmann::json> out;
+    std::ifstream f(trace);
+    std::string line;
+    while (std::getline(f, line)) {
+        auto r = nlohmann::json::parse(line);
+        const std::string ev = r["ev"];
+        if (ev == "scene" || ev == "store" || ev == "analytics" || ev == "end" ||
+            (ev == "active" && (r["object"] == "levelCompletePanel" || r["object"] == "levelFailedPanel")))
+            out.push_back(r);
+    }
+    return out;
+}
+
+TEST(AutoplayRun, PlaysThreeLevelsFromLaunchAndReplaysTheSameWithTheSameSeed) {
+    std::vector<std::vector<nlohmann::json>> stories;
+    for (int run = 0; run < 2; ++run) {
+        fs::path dir = FreshDir("run" + std::to_string(run));
+        platform::RunOptions o = Options(dir, 11, 3);
+        o.autoplay = true;
+        o.traceFile = dir / "trace.jsonl";
+        ASSERT_EQ(platform::RunHeadless(o), 0);
+        stories.push_back(Story(o.traceFile));
+        fs::remove_all(dir);
+    }
+    const auto& story = stories[0];
+    ASSERT_FALSE(story.empty());
+    EXPECT_EQ(story.back()["ev"], "end");
+    EXPECT_EQ(story.back()["reason"], "levels") << "the run did not finish its levels in time";
+
+    // The road of every level: menu, loading into the fight and its environment, a result, and
+    // from the second level on a press of Next or Retry that went back through the menu.
+    std::vector<std::string> activated, results;
+    for (const auto& r : story) {
+        if (r["ev"] == "scene" && r["op"] == "activate") activated.push_back(r["name"]);
+        if (r["ev"] == "active" && r["active"] == true) results.push_back(r["object"]);
+    }
+    ASSERT_EQ(results.size(), 3u);
+    std::vector<std::string> expected{"InitialLoading"};
+    for (int level = 0; level < 3; ++level) {
+        expected.push_back("MainMenu");
+        expected.push_back("GamePlay");
+        expected.push_back("Environment");
+    }
+    ASSERT_EQ(activated.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(activated[i].rfind(expected[i], 0), 0u) << i << ": " << activated[i];
+
+    // A won level is stored, a lost one is not.
+    int wins = 0;
+    for (const auto& r : results) wins += r == "levelCompletePanel";
+    int levelWrites = 0;
+    for (const auto& r : story) levelWrites += r["ev"] == "store" && r["key"] == "Level";
+    EXPECT_EQ(levelWrites, wins);
+
+    // Same seed, same game, frame for frame.
+    ASSERT_EQ(stories[0].size(), stories[1].size());
+    for (size_t i = 0; i < stories[0].size(); ++i) {
+        auto a = stories[0][i], b = stories[1][i];
+        a.erase("t");
+        b.erase("t");
+        ASSERT_EQ(a, b) << "runs part at record " << i;
+    }
+}
+
+// How well the bot plays, by group size, over many levels and seeds. A measurement, not a
+// check: run it by hand (--gtest_also_run_disabled_tests), best from a release build.
+// RUMBO_AUTOPLAY_SEEDS and RUMBO_AUTOPLAY_LEVELS change how much is played.
+TEST(AutoplayRun, DISABLED_MeasureWinsByGroupSize) {
+    const int seeds = std::getenv("RUMBO_AUTOPLAY_SEEDS") ? std::atoi(std::getenv("RUMBO_AUTOPLAY_SEEDS")) : 4;
+    const int levels = std::getenv("RUMBO_AUTOPLAY_LEVELS") ? std::atoi(std::getenv("RUMBO_AUTOPLAY_LEVELS")) : 30;
+    const int maxHealth = std::getenv("RUMBO_AUTOPLAY_MAX_HEALTH") ? std::atoi(std::getenv("RUMBO_AUTOPLAY_MAX_HEALTH")) : 0;
+    struct Tally {
+        int won = 0, lost = 0, healthLeft = 0, warnings = 0, blows = 0, shields = 0, hits = 0;
+        double seconds = 0;
+    };
+    std::map<int, Tally> bySize;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        fs::path dir = FreshDir("measure" + std::to_string(seed));
+        // The bot notes a result a frame after it shows, so the run's own level limit (which stops
+        // in the frame of the result) is set past the count wanted.
+        platform::RunOptions o = Options(dir, uint64_t(seed), levels + 1);
+        o.timeLimit = 120.0 * levels;
+        std::vector<platform::AutoplayBot::LevelRecord> played;
+        {
+            platform::GameSession session(o);
+            rumbo::RunSettings::autoplay = true;
+            platform::AutoplayBot::Skill sk;
+            if (std::getenv("NOTICE")) { sk.noticeChance = std::atof(std::getenv("NOTICE")); sk.noticeFloor = std::min(sk.noticeFloor, sk.noticeChance); }
+            platform::AutoplayBot bot(session.engine(), o.seed, sk);
+            while (!session.Finished() && int(bot.levels().size()) < levels) {
+                session.Frame(o.fixedDt);
+                // A fresh level's health has not started yet: the what-if value goes in first.
+                if (auto* h = session.engine().FindFirstObjectOfType<rumbo::PlayerHealth>();
+                    h && maxHealth > 0 && h->currentHealth == 0 && !h->IsDead())
+                    h->maxHealth = maxHealth;
+            }
+            EXPECT_EQ(int(bot.levels().size()), levels) << "seed " << seed << ": " << session.endReason();
+            played = bot.levels();
+        }
+        for (const auto& l : played) {
+            Tally& t = bySize[l.enemies];
+            (l.won ? t.won : t.lost)++;
+            t.healthLeft += l.healthLeft;
+            t.warnings += l.warnings;
+            t.blows += l.blows;
+            t.shields += l.shields;
+            t.hits += l.hits;
+            t.seconds += l.seconds;
+        }
+        fs::remove_all(dir);
+    }
+    std::printf("enemies  won  lost  win%%  health left  warnings  blows  shields  hits  seconds (means per level)\n");
+    for (const auto& [size, t] : bySize) {
+        const int n = t.won + t.lost;
+        std::printf("%7d %4d %5d %5.0f %12.1f %9.1f %6.1f %8.1f %5.1f %8.1f\n", size, t.won, t.lost, 100.0 * t.won / n,
+                    double(t.healthLeft) / n, double(t.warnings) / n, double(t.blows) / n, double(t.shields) / n,
+                    double(t.hits) / n, t.seconds / n);
+    }
+}
+
+} // namespace
