@@ -18,6 +18,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -166,9 +167,29 @@ SceneObject* BuildEnemy(SceneObject* group, const std::string& name, const Group
 
 } // namespace
 
+namespace {
+
+// Rings 1.6 units apart from 4 units out, each as full as the spacing allows.
+std::vector<EnemySpec> StressPlacements(int count) {
+    std::vector<EnemySpec> out;
+    float radius = 4;
+    while (static_cast<int>(out.size()) < count) {
+        int onRing = std::max(1, static_cast<int>(2 * engine::Mathf::PI * radius / 1.6f));
+        for (int i = 0; i < onRing && static_cast<int>(out.size()) < count; ++i)
+            out.push_back({360.0f * static_cast<float>(i) / static_cast<float>(onRing), radius});
+        radius += 1.6f;
+    }
+    return out;
+}
+
+} // namespace
+
 EnemyGroupTable BuildEnemyGroups(engine::Scene& s) {
     EnemyGroupTable table{};
-    const auto specs = Specs();
+    auto specs = Specs();
+    if (StressGroups::enemyCount > 0)
+        for (auto& env : specs)
+            for (auto& g : env) g.enemies = StressPlacements(StressGroups::enemyCount);
     for (int env = 0; env < 3; ++env)
         for (int entry = 0; entry < 3; ++entry) {
             const GroupSpec& g = specs[env][entry];

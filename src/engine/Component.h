@@ -63,8 +63,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions only note that the class has no per-frame work of that kind, so the
+    // engine stops calling them (scenes have many components with neither).
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -78,6 +80,8 @@ private:
     bool onEnableCalled_ = false; // between an OnEnable and its matching OnDisable
     bool destroyPending_ = false;
     size_t index_ = 0; // slot in the engine's update list
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
 };
 
 } // namespace engine

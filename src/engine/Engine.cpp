@@ -81,9 +81,13 @@ void Engine::Step(double unscaledDt) {
 
     // 3. Start, Update.
     RunPendingStarts();
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->enabled_ && c->started_ && c->object_->activeInHierarchy_) c->Update();
+    if (listsDirty_) RebuildUpdateLists();
+    for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c->enabled_ && c->started_ && c->object_->activeInHierarchy_) {
+            c->Update();
+            if (c->noUpdate_) listsDirty_ = true;
+        }
     }
 
     // 4. Tweens.
@@ -98,9 +102,13 @@ void Engine::Step(double unscaledDt) {
 
     // 7. Start, LateUpdate, camera rig.
     RunPendingStarts();
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->enabled_ && c->started_ && c->object_->activeInHierarchy_) c->LateUpdate();
+    if (listsDirty_) RebuildUpdateLists();
+    for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c->enabled_ && c->started_ && c->object_->activeInHierarchy_) {
+            c->LateUpdate();
+            if (c->noLateUpdate_) listsDirty_ = true;
+        }
     }
     RunHooks(Phase::Camera);
 
@@ -113,8 +121,25 @@ void Engine::Step(double unscaledDt) {
     RunHooks(Phase::Draw);
 }
 
+void Engine::RebuildUpdateLists() {
+    // Only components that have per-frame work, in creation order. Rebuilt after attaches and
+    // destroys (never during a loop over them), so the loops never meet a freed component.
+    listsDirty_ = false;
+    updaters_.clear();
+    lateUpdaters_.clear();
+    for (Component* c : components_) {
+        // Inactive objects are left out; switching one on marks the lists for a rebuild.
+        if (!c || c->destroyPending_ || !c->object_->activeInHierarchy_) continue;
+        if (!c->noUpdate_) updaters_.push_back(c);
+        if (!c->noLateUpdate_) lateUpdaters_.push_back(c);
+    }
+}
+
 void Engine::RunPendingStarts() {
-    if (pendingStart_.empty()) return;
+    // Nothing can have become ready to start unless a component was added, enabled or had its
+    // object switched on since the last pass.
+    if (pendingStart_.empty() || !startsDirty_) return;
+    startsDirty_ = false;
     std::vector<Component*> batch;
     batch.swap(pendingStart_);
     std::vector<Component*> kept;
@@ -184,6 +209,8 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
 void Engine::OnAttached(Component* c) {
     c->index_ = components_.size();
     components_.push_back(c);
+    listsDirty_ = true;
+    startsDirty_ = true;
     pendingStart_.push_back(c);
     if (building_ > 0) {
         // The build's end gives Awake to the whole scene at once; an object from before the build
@@ -214,6 +241,8 @@ void Engine::Disable(Component* c) {
 }
 
 void Engine::OnActiveChanged(SceneObject* o, bool nowActive) {
+    if (nowActive) startsDirty_ = true;
+    listsDirty_ = true;
     // Index loop: a life point may add components to this object.
     for (size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
@@ -234,6 +263,7 @@ void Engine::OnActiveChanged(SceneObject* o, bool nowActive) {
 }
 
 void Engine::ComponentEnabledChanged(Component* c) {
+    startsDirty_ = true;
     if (!c->awoken_ || !c->object_->activeInHierarchy_) return;
     if (c->enabled_)
         Enable(c);
@@ -357,6 +387,7 @@ void Engine::ProcessDestroys() {
     }
     if (componentsDirty_) {
         componentsDirty_ = false;
+        listsDirty_ = true;
         size_t w = 0;
         for (size_t i = 0; i < components_.size(); ++i)
             if (components_[i]) {

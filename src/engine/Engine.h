@@ -163,6 +163,7 @@ private:
     friend class Scene;
     SceneObject* NewObject(std::string name, Scene* scene, SceneObject* parent);
     void RunPendingStarts();
+    void RebuildUpdateLists();
     void ResumeDelayedCalls();
     void ProcessDestroys();
     void ProcessLoads();
@@ -204,6 +205,10 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_; // destroyed newest first
     bool componentsDirty_ = false;
+    std::vector<Component*> updaters_;     // components_ less those without Update
+    std::vector<Component*> lateUpdaters_; // components_ less those without LateUpdate
+    bool listsDirty_ = true;
+    bool startsDirty_ = true;
 };
 
 // Static helpers over the current engine, for game code.

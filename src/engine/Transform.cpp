@@ -12,13 +12,13 @@ Transform* Transform::parent() const {
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
     ++version_;
-    ++placementWrites_;
+    if (tracksPlacement_) ++placementWrites_;
 }
 
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
     ++version_;
-    ++placementWrites_;
+    if (tracksPlacement_) ++placementWrites_;
 }
 
 void Transform::SetLocalRotation(Quaternion q) {

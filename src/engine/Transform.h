@@ -55,7 +55,11 @@ public:
     // Position and scale writes of every transform, counted together. A cache of many objects (the
     // physics world) compares it with the count it last saw to learn cheaply that something may
     // have been placed from outside since; rotations are not counted.
+    // Only transforms marked as tracked count (those carrying a collider or a mover): animated
+    // bones write their transforms every frame and must not make the world look everything over.
     static unsigned long long placementWrites() { return placementWrites_; }
+    void SetTracksPlacement(bool on) { tracksPlacement_ = on; }
+    bool tracksPlacement() const { return tracksPlacement_; }
 
 private:
     SceneObject* owner_;
@@ -63,6 +67,7 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     unsigned version_ = 0;
+    bool tracksPlacement_ = false;
     static inline unsigned long long placementWrites_ = 0;
 };
 

@@ -226,9 +226,10 @@ CollisionFlags CharacterMotion::Run(Vector3 motion) {
         Transform& t = c_.transform();
         const unsigned long long before = Transform::placementWrites();
         t.SetPosition(c_.seenPivot_ + moved);
-        // Our own write moved nothing else when the object has no children: no need to look
-        // at every other collider again before the next query.
-        if (w_.seenWrites == before && c_.sceneObject()->children().empty())
+        // Our own write moved nothing else that the world tracks (children carrying colliders
+        // are rare, and are looked at once a frame anyway): no need to look at every other
+        // collider again before the next query.
+        if (w_.seenWrites == before)
             w_.seenWrites = Transform::placementWrites();
         c_.seenVersion_ = t.version();
         c_.seenPivot_ = t.position();

@@ -154,6 +154,7 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::AddStatic(Collider& c) {
     assert(!c.world_);
+    c.transform().SetTracksPlacement(true);
     c.physicsId_ = impl_->statics.Add(&c, Describe(c));
     c.world_ = this;
 }
@@ -172,6 +173,7 @@ void PhysicsWorld::RemoveStatic(Collider& c) {
 
 void PhysicsWorld::AddCharacter(CharacterController& c) {
     assert(!c.world_);
+    c.transform().SetTracksPlacement(true);
     const Transform& t = c.transform();
     c.seenVersion_ = t.version();
     c.seenPivot_ = t.position();
