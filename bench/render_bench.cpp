@@ -22,11 +22,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/sdl/FrameRenderer.h"
+#include "platform/sdl/Screenshot.h"
 #include "platform/sdl/Window.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +40,8 @@ using engine::Vector2;
 using engine::Vector3;
 namespace content = rumbo::content;
 
-engine::SceneObject* Prop(engine::Engine& e, std::shared_ptr<const engine::Mesh> mesh, Color c, Vector3 at, Vector3 size,
-                          std::shared_ptr<engine::Texture> tex = nullptr) {
+engine::SceneObject* Prop(engine::Engine& e, std::shared_ptr<const engine::Mesh> mesh, Color c, Vector3 at,
+                          Vector3 size, std::shared_ptr<engine::Texture> tex = nullptr) {
     auto* o = e.CreateObject("Prop");
     o->transform().SetPosition(at);
     o->transform().SetLocalScale(size);
@@ -50,7 +52,8 @@ engine::SceneObject* Prop(engine::Engine& e, std::shared_ptr<const engine::Mesh>
     return o;
 }
 
-engine::SceneObject* Ui(engine::Engine& e, engine::SceneObject* parent, Vector2 anchor, Vector2 size, Vector2 offset) {
+engine::SceneObject* Ui(engine::Engine& e, engine::SceneObject* parent, Vector2 anchor, Vector2 size,
+                        Vector2 offset) {
     auto* o = e.CreateObject("ui", parent);
     o->AddComponent<engine::RectTransform>()->Place(anchor, size, offset);
     return o;
@@ -64,15 +67,16 @@ struct Fight {
 
 Fight BuildFight(engine::Engine& e) {
     Fight f;
-    auto floorTex = content::Textures::Tiles("floor", Color(0.55f, 0.6f, 0.68f), Color(0.35f, 0.38f, 0.45f), 8, 0.06f, 7);
+    auto floorTex =
+        content::Textures::Tiles("floor", Color(0.55f, 0.6f, 0.68f), Color(0.35f, 0.38f, 0.45f), 8, 0.06f, 7);
     auto* floor = Prop(e, content::MeshKit::Ground(), Color::white(), {0, 0, 0}, {40, 1, 40}, floorTex);
     floor->GetComponent<engine::MeshRenderer>()->sharedMaterial()->SetTextureScale("_MainTex", {6, 6});
     for (int i = 0; i < 12; ++i) {
         float a = float(i) / 12 * 6.2832f;
         Prop(e, content::MeshKit::Box(), Color(0.75f, 0.5f, 0.3f), {std::cos(a) * 11, 0.6f, std::sin(a) * 11},
              {1.2f, 1.2f, 1.2f});
-        Prop(e, content::MeshKit::Cylinder(), Color(0.3f, 0.6f, 0.85f), {std::cos(a + 0.26f) * 13, 1.5f, std::sin(a + 0.26f) * 13},
-             {0.8f, 1.5f, 0.8f});
+        Prop(e, content::MeshKit::Cylinder(), Color(0.3f, 0.6f, 0.85f),
+             {std::cos(a + 0.26f) * 13, 1.5f, std::sin(a + 0.26f) * 13}, {0.8f, 1.5f, 0.8f});
     }
     content::FighterLook player;
     player.top = Color(0.95f, 0.3f, 0.2f);
@@ -81,7 +85,7 @@ Fight BuildFight(engine::Engine& e) {
     f.fighters.push_back(p);
     auto rig = content::BuildFighterRig(p, player);
     f.trailHand = rig.rightHand;
-    for (int i = 0; i < (std::getenv("NOFIGHTERS") ? 0 : 6); ++i) {
+    for (int i = 0; i < 6; ++i) {
         content::FighterLook enemy;
         enemy.top = Color(0.2f, 0.35f, 0.85f);
         enemy.gloves = Color(0.1f, 0.1f, 0.1f);
@@ -122,17 +126,17 @@ Fight BuildFight(engine::Engine& e) {
     cam->transform().LookAt({0, 1, 1.5f});
     cam->AddComponent<engine::Camera>()->fieldOfView = 50;
     auto& rs = engine::RenderSettings::Active();
-    if (!std::getenv("NOSKY")) rs.skybox = engine::RenderSettings::GradientSky("sky", Color(0.2f, 0.45f, 0.9f), Color(0.85f, 0.9f, 0.95f),
-                                                   Color(0.4f, 0.4f, 0.4f));
+    rs.skybox = engine::RenderSettings::GradientSky("sky", Color(0.2f, 0.45f, 0.9f),
+                                                    Color(0.85f, 0.9f, 0.95f), Color(0.4f, 0.4f, 0.4f));
 
-    if (std::getenv("NOUI")) return f;
     // The fight interface: stick, two buttons with shortcuts, health bar, coins, level.
     auto* canvas = e.CreateObject("Canvas");
     canvas->AddComponent<engine::RectTransform>();
     canvas->AddComponent<engine::Canvas>();
     auto* stick = Ui(e, canvas, {0, 0}, {220, 220}, {200, 200});
     stick->AddComponent<engine::Image>()->shape = engine::ImageShape::Ring;
-    Ui(e, stick, {0.5f, 0.5f}, {90, 90}, {})->AddComponent<engine::Image>()->shape = engine::ImageShape::Circle;
+    Ui(e, stick, {0.5f, 0.5f}, {90, 90}, {})->AddComponent<engine::Image>()->shape =
+        engine::ImageShape::Circle;
     for (int i = 0; i < 2; ++i) {
         auto* b = Ui(e, canvas, {1, 0}, {150, 150}, {-150.0f - 190 * float(i), 150.0f + 60 * float(i)});
         auto* img = b->AddComponent<engine::Image>();
@@ -167,7 +171,9 @@ void BM_FightFrame(benchmark::State& state) {
     std::string why;
     platform::sdl::WindowSettings ws;
     ws.vsync = false;
-    if (const char* w = std::getenv("BENCH_W")) ws.width = std::atoi(w), ws.height = ws.width * 9 / 16;
+    // RUMBO_BENCH_WIDTH=W: another 16:9 size.
+    if (const char* w = std::getenv("RUMBO_BENCH_WIDTH"))
+        ws.width = std::max(320, std::atoi(w)), ws.height = ws.width * 9 / 16;
     auto window = platform::sdl::Window::Open(ws, why);
     if (!window) {
         state.SkipWithError(("no window: " + why).c_str());
@@ -179,9 +185,13 @@ void BM_FightFrame(benchmark::State& state) {
             state.SkipWithError(why.c_str());
             return;
         }
-        if (std::getenv("NOSHADOW")) renderer.scene().settings.shadowStrength = 0;
-        if (std::getenv("NOOUTLINE")) renderer.scene().settings.outlines = false;
-        if (const char* s = std::getenv("SHADOWSIZE")) renderer.scene().settings.shadowMapSize = std::atoi(s);
+        // What costs what: RUMBO_BENCH_SHADOWS=0 and RUMBO_BENCH_OUTLINES=0 leave them out.
+        if (const char* v = std::getenv("RUMBO_BENCH_SHADOWS"); v && *v == '0')
+            renderer.scene().settings.shadowStrength = 0;
+        if (const char* v = std::getenv("RUMBO_BENCH_OUTLINES"); v && *v == '0')
+            renderer.scene().settings.outlines = false;
+        if (const char* v = std::getenv("RUMBO_BENCH_SHADOW_SIZE"))
+            renderer.scene().settings.shadowMapSize = std::atoi(v);
         engine::Engine e;
         e.device.screenWidth = window->drawableWidth();
         e.device.screenHeight = window->drawableHeight();
@@ -201,13 +211,22 @@ void BM_FightFrame(benchmark::State& state) {
             renderer.Draw(e, window->drawableWidth(), window->drawableHeight());
             window->Swap();
         };
-        for (int i = 0; i < 30; ++i) frame(); // uploads and caches out of the way
-        for (auto _ : state) frame();
+        for (int i = 0; i < 30; ++i)
+            frame(); // uploads and caches out of the way
+        for (auto _ : state)
+            frame();
+        // RUMBO_BENCH_SHOT=FILE: a picture of the last frame, to see what was measured.
+        if (const char* shot = std::getenv("RUMBO_BENCH_SHOT")) {
+            renderer.Draw(e, window->drawableWidth(), window->drawableHeight());
+            std::string err;
+            platform::sdl::Screenshot::Capture(shot, window->drawableWidth(), window->drawableHeight(), err);
+        }
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
         const auto& st = renderer.scene().stats();
         state.counters["draws"] = st.drawCalls;
         state.counters["triangles"] = st.triangles;
-        state.SetLabel(std::to_string(window->drawableWidth()) + "x" + std::to_string(window->drawableHeight()));
+        state.SetLabel(std::to_string(window->drawableWidth()) + "x" +
+                       std::to_string(window->drawableHeight()));
     }
     window.reset();
     SDL_Quit();

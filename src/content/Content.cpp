@@ -17,6 +17,8 @@ std::vector<engine::SceneInfo> BuildList() {
         {"Environment2", BuildEnvironment2},
         {"Environment3", BuildEnvironment3},
         {"AdvertisementTest", BuildAdTestScene},
+        // Not a place of its own: the first scene's run-long objects, for runs that start in a fight.
+        {"Survivors", BuildSurvivors},
     };
 }
 
@@ -36,6 +38,8 @@ std::string Start(engine::Engine& e, const StartPoint& start) {
         if (e.BuildIndexOf(start.level) < 0) return "no environment named " + start.level;
         // As the menu would have it: the level reads its environment from here.
         MenuManager::sceneName = start.level;
+        // The loading screen, music and services come from the first scene, which this run skips.
+        e.LoadScene("Survivors");
         e.LoadScene("GamePlay");
         e.LoadScene(start.level, engine::LoadSceneMode::Additive);
         return {};

@@ -40,7 +40,7 @@ inline constexpr float kDetectionHeight = 1.0f;  // units: the stick sweep runs 
 inline constexpr float kAttackCooldown = 0.55f; // s
 
 // ---- Health (PlayerHealth, DamageScreenController)
-inline constexpr int kMaxHealth = 100;    // hit points; an enemy blow takes 5, so 20 blows
+inline constexpr int kMaxHealth = 25;     // hit points; an enemy blow takes 5, so 5 blows
 inline constexpr float kFadeSpeed = 0.6f; // s for the red flash to fade out
 
 // ---- Camera rig

@@ -54,14 +54,7 @@ void MakeSun(engine::Scene& s, Vector3 euler, Color color, float intensity) {
 
 } // namespace
 
-void BuildFirstScene(engine::Scene& s) {
-    engine::RenderSettings::For(s).skybox =
-        engine::RenderSettings::GradientSky("splashSky", {0.10f, 0.12f, 0.30f}, {0.85f, 0.45f, 0.25f}, {0.08f, 0.06f, 0.10f});
-    engine::RenderSettings::Active().skybox = engine::RenderSettings::For(s).skybox;
-    MakeCamera(s, {0, 1.5f, -6}, {0, 1.5f, 0}, {0.08f, 0.09f, 0.16f});
-
-    s.CreateObject("InitialLoading")->AddComponent<InitialLoading>();
-
+void BuildSurvivors(engine::Scene& s) {
     // The service locator carries the switchboard, the ad manager and analytics with it.
     engine::SceneObject* locator = s.CreateObject("Instance");
     auto* inst = locator->AddComponent<Instance>();
@@ -107,6 +100,17 @@ void BuildFirstScene(engine::Scene& s) {
     screen->loadingBar = bar;
     screen->progressText = MakeLabel(panel->sceneObject(), "progressText", "0%", {{0.5f, 0.27f}, {300, 60}}, 40);
     panel->sceneObject()->SetActive(false);
+}
+
+void BuildFirstScene(engine::Scene& s) {
+    engine::RenderSettings::For(s).skybox =
+        engine::RenderSettings::GradientSky("splashSky", {0.10f, 0.12f, 0.30f}, {0.85f, 0.45f, 0.25f}, {0.08f, 0.06f, 0.10f});
+    engine::RenderSettings::Active().skybox = engine::RenderSettings::For(s).skybox;
+    MakeCamera(s, {0, 1.5f, -6}, {0, 1.5f, 0}, {0.08f, 0.09f, 0.16f});
+
+    s.CreateObject("InitialLoading")->AddComponent<InitialLoading>();
+
+    BuildSurvivors(s);
 
     // The splash shown for the two seconds before the menu.
     auto* splash = MakeCanvas(s, "SplashCanvas");

@@ -2,6 +2,7 @@
 
 #include "sdk/SdkRuntime.h"
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 
 #include <fstream>
@@ -25,6 +26,29 @@ void RemoteConfigService::FetchConfigsJson(nlohmann::json userAttributes, nlohma
     runtime_.Deliver(latency, CallbackThread::Worker, {kName, "read", ""}, [this] { Complete(); });
 }
 
+std::optional<nlohmann::json>
+RemoteConfigService::ReadDocument(std::string_view text, const std::string& origin, std::string& error) {
+    // Checked first: the document is copied into appConfig and the response, recursively.
+    if (auto deep = engine::JsonLimits::Check(text)) {
+        error = origin + " is not valid JSON (" + *deep + ")";
+        return std::nullopt;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& e) {
+        // parse_error, and out_of_range for a number too large for a double: either would
+        // otherwise end the worker thread, and the game with it.
+        error = origin + " is not valid JSON (" + e.what() + ")";
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        error = origin + " is not a JSON object of settings";
+        return std::nullopt;
+    }
+    return doc;
+}
+
 void RemoteConfigService::Complete() {
     std::filesystem::path file = runtime_.settings().remoteConfig.document;
     std::string origin = file.empty() ? "the built-in remote config" : file.string();
@@ -42,22 +66,13 @@ void RemoteConfigService::Complete() {
         s << in.rdbuf();
         text = s.str();
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        engine::Log::Warningf(
-            "Remote config fetch failed: {} is not valid JSON ({}); the fetch will not complete", origin,
-            e.what());
+    std::string error;
+    std::optional<nlohmann::json> read = ReadDocument(text, origin, error);
+    if (!read) {
+        engine::Log::Warningf("Remote config fetch failed: {}; the fetch will not complete", error);
         return;
     }
-    if (!doc.is_object()) {
-        engine::Log::Warningf(
-            "Remote config fetch failed: {} is not a JSON object of settings; the fetch will not "
-            "complete",
-            origin);
-        return;
-    }
+    const nlohmann::json& doc = *read;
     appConfig.Replace(doc);
     ++fetchesCompleted_;
     runtime_.TraceAd(kName, "fetchCompleted", "");

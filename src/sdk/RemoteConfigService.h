@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace sdk {
@@ -36,6 +38,11 @@ public:
         FetchConfigsJson(nlohmann::json(userAttributes), nlohmann::json(appAttributes));
     }
     void FetchConfigsJson(nlohmann::json userAttributes, nlohmann::json appAttributes);
+
+    // The settings object of a fetched document's text; nothing, with `error` set to one line
+    // naming `origin`, when the text is not JSON, is nested too deep or is not an object.
+    static std::optional<nlohmann::json> ReadDocument(std::string_view text, const std::string& origin,
+                                                      std::string& error);
 
     int fetchesStarted() const { return fetchesStarted_; }
     int fetchesCompleted() const { return fetchesCompleted_; }

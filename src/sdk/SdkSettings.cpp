@@ -3,6 +3,8 @@
 #include "sdk/AdMobTypes.h"
 #include "sdk/VelaAdsTypes.h"
 
+#include "engine/JsonLimits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -157,11 +159,19 @@ AdNetworkSettings SdkSettings::DefaultVela() {
 std::optional<SdkSettings> SdkSettings::Parse(std::string_view text, const std::string& origin,
                                               std::string& error) {
     error.clear();
+    if (auto deep = engine::JsonLimits::Check(text)) {
+        error = origin + ": not valid JSON (" + *deep + ")";
+        return std::nullopt;
+    }
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
         error = origin + ":" + Where(text, e.byte) + ": not valid JSON (" + e.what() + ")";
+        return std::nullopt;
+    } catch (const json::exception& e) {
+        // A number too large for a double, and the like: no position comes with these.
+        error = origin + ": not valid JSON (" + e.what() + ")";
         return std::nullopt;
     }
     Reader r{origin, error};

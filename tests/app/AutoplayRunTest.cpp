@@ -1,13 +1,15 @@
 // The autoplay bot playing the whole game from launch, headless, on the fixed clock with a seed.
 #include "engine/Engine.h"
+#include "engine/Trace.h"
+#include "game/GameManager.h"
 #include "game/PlayerHealth.h"
-#include "game/RunSettings.h"
 #include "platform/headless/AutoplayBot.h"
 #include "platform/headless/GameSession.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,12 +23,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("rumbo-autoplay-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A data directory of its own for one run, gone with the test whatever its outcome.
+struct FreshDir {
+    fs::path path;
+    explicit FreshDir(const std::string& name)
+        : path(fs::temp_directory_path() / ("rumbo-autoplay-" + std::to_string(::getpid()) + "-" + name)) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~FreshDir() { fs::remove_all(path); }
+    FreshDir(const FreshDir&) = delete;
+    FreshDir& operator=(const FreshDir&) = delete;
+};
 
 platform::RunOptions Options(const fs::path& dir, uint64_t seed, int levels) {
     platform::RunOptions o;
@@ -55,16 +63,22 @@ std::vector<nlohmann::json> Story(const fs::path& trace) {
     return out;
 }
 
+// A balance what-if for the harness, not the bot: the player of a level just loaded (whose health
+// has not started yet) starts with `health`.
+void GiveNewLevelsHealth(engine::Engine& e, int health) {
+    auto* h = e.FindFirstObjectOfType<rumbo::PlayerHealth>();
+    if (h && h->currentHealth == 0 && !h->IsDead()) h->maxHealth = health;
+}
+
 TEST(AutoplayRun, PlaysThreeLevelsFromLaunchAndReplaysTheSameWithTheSameSeed) {
     std::vector<std::vector<nlohmann::json>> stories;
     for (int run = 0; run < 2; ++run) {
-        fs::path dir = FreshDir("run" + std::to_string(run));
-        platform::RunOptions o = Options(dir, 11, 3);
+        FreshDir dir("run" + std::to_string(run));
+        platform::RunOptions o = Options(dir.path, 11, 3);
         o.autoplay = true;
-        o.traceFile = dir / "trace.jsonl";
+        o.traceFile = dir.path / "trace.jsonl";
         ASSERT_EQ(platform::RunHeadless(o), 0);
         stories.push_back(Story(o.traceFile));
-        fs::remove_all(dir);
     }
     const auto& story = stories[0];
     ASSERT_FALSE(story.empty());
@@ -91,9 +105,11 @@ TEST(AutoplayRun, PlaysThreeLevelsFromLaunchAndReplaysTheSameWithTheSameSeed) {
 
     // A won level is stored, a lost one is not.
     int wins = 0;
-    for (const auto& r : results) wins += r == "levelCompletePanel";
+    for (const auto& r : results)
+        wins += r == "levelCompletePanel";
     int levelWrites = 0;
-    for (const auto& r : story) levelWrites += r["ev"] == "store" && r["key"] == "Level";
+    for (const auto& r : story)
+        levelWrites += r["ev"] == "store" && r["key"] == "Level";
     EXPECT_EQ(levelWrites, wins);
 
     // Same seed, same game, frame for frame.
@@ -106,37 +122,103 @@ TEST(AutoplayRun, PlaysThreeLevelsFromLaunchAndReplaysTheSameWithTheSameSeed) {
     }
 }
 
+TEST(AutoplayRun, ALostLevelIsRetriedThroughTheMenuAtTheSameLevelNumber) {
+    FreshDir dir("retry");
+    platform::RunOptions o = Options(dir.path, 3, 5);
+    o.timeLimit = 120;
+    std::vector<std::string> story;
+    const int sink = engine::Trace::AddSink([&story](std::string_view ev, const nlohmann::json& f) {
+        if (ev == "scene" && f["op"] == "activate") story.push_back(f["name"]);
+        if (ev == "active" && f["object"] == "levelFailedPanel" && f["active"] == true)
+            story.push_back("failed");
+        if (ev == "store" && f["key"] == "Level") story.push_back("stored");
+    });
+    {
+        platform::GameSession session(o);
+        // A player who never hits and never sees a warning, with one blow of health: the level is lost.
+        platform::AutoplayBot::Skill hopeless;
+        hopeless.reachMin = hopeless.reachMax = 0;
+        hopeless.noticeChance = hopeless.noticeFloor = 0;
+        platform::AutoplayBot bot(session.engine(), o.seed, hopeless);
+        auto levelsLoaded = [&story] {
+            return std::count_if(story.begin(), story.end(),
+                                 [](const std::string& s) { return s.rfind("Environment", 0) == 0; });
+        };
+        while (!session.Finished() && levelsLoaded() < 2) {
+            session.Frame(o.fixedDt);
+            GiveNewLevelsHealth(session.engine(), 5);
+        }
+        ASSERT_EQ(bot.levels().size(), 1u);
+        EXPECT_FALSE(bot.levels()[0].won);
+        EXPECT_EQ(bot.levels()[0].blows, 1);
+        session.Frame(o.fixedDt); // the new level's first frame reads its number
+        auto* game = session.engine().FindFirstObjectOfType<rumbo::GameManager>();
+        ASSERT_NE(game, nullptr);
+        EXPECT_FALSE(game->hasStarted());
+        EXPECT_EQ(game->currentLevelIndex(), 0); // the same level again
+        EXPECT_EQ(session.engine().store().GetInt("Level"), 0);
+    }
+    engine::Trace::RemoveSink(sink);
+    const std::vector<std::string> expected{"InitialLoading", "MainMenu", "GamePlay", "Environment",
+                                            "failed",         "MainMenu", "GamePlay", "Environment"};
+    ASSERT_EQ(story.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(story[i].rfind(expected[i], 0), 0u) << i << ": " << story[i];
+}
+
+TEST(AutoplayRun, TheBotNeverDrawsFromTheGamesGenerator) {
+    FreshDir dir("dice");
+    platform::RunOptions o = Options(dir.path, 8, 1);
+    {
+        platform::GameSession session(o);
+        platform::AutoplayBot bot(session.engine(), o.seed);
+        engine::Engine& e = session.engine();
+        int looks = 0, fighting = 0;
+        // Menu, loading, the start and some twenty seconds of fighting.
+        while (!session.Finished() && e.time.unscaledTime < 25) {
+            session.Frame(o.fixedDt);
+            engine::RandomGenerator before = e.random;
+            bot.Tick();
+            engine::RandomGenerator after = e.random;
+            ASSERT_EQ(before.NextU32(), after.NextU32()) << "at " << e.time.unscaledTime << " s";
+            ++looks;
+            if (auto* game = e.FindFirstObjectOfType<rumbo::GameManager>(); game && game->hasStarted())
+                ++fighting;
+        }
+        EXPECT_GT(fighting, 300);
+        EXPECT_GT(looks, fighting);
+    }
+}
+
 // How well the bot plays, by group size, over many levels and seeds. A measurement, not a
-// check: run it by hand (--gtest_also_run_disabled_tests), best from a release build.
-// RUMBO_AUTOPLAY_SEEDS and RUMBO_AUTOPLAY_LEVELS change how much is played.
+// check: run it by hand (--gtest_also_run_disabled_tests). RUMBO_AUTOPLAY_SEEDS and
+// RUMBO_AUTOPLAY_LEVELS change how much is played; RUMBO_AUTOPLAY_MAX_HEALTH tries the fight with
+// another player health (a balance what-if: the game is otherwise as built).
 TEST(AutoplayRun, DISABLED_MeasureWinsByGroupSize) {
-    const int seeds = std::getenv("RUMBO_AUTOPLAY_SEEDS") ? std::atoi(std::getenv("RUMBO_AUTOPLAY_SEEDS")) : 4;
-    const int levels = std::getenv("RUMBO_AUTOPLAY_LEVELS") ? std::atoi(std::getenv("RUMBO_AUTOPLAY_LEVELS")) : 30;
-    const int maxHealth = std::getenv("RUMBO_AUTOPLAY_MAX_HEALTH") ? std::atoi(std::getenv("RUMBO_AUTOPLAY_MAX_HEALTH")) : 0;
+    const int seeds =
+        std::getenv("RUMBO_AUTOPLAY_SEEDS") ? std::atoi(std::getenv("RUMBO_AUTOPLAY_SEEDS")) : 4;
+    const int levels =
+        std::getenv("RUMBO_AUTOPLAY_LEVELS") ? std::atoi(std::getenv("RUMBO_AUTOPLAY_LEVELS")) : 30;
+    const int maxHealth =
+        std::getenv("RUMBO_AUTOPLAY_MAX_HEALTH") ? std::atoi(std::getenv("RUMBO_AUTOPLAY_MAX_HEALTH")) : 0;
     struct Tally {
         int won = 0, lost = 0, healthLeft = 0, warnings = 0, blows = 0, shields = 0, hits = 0;
         double seconds = 0;
     };
     std::map<int, Tally> bySize;
     for (int seed = 1; seed <= seeds; ++seed) {
-        fs::path dir = FreshDir("measure" + std::to_string(seed));
+        FreshDir dir("measure" + std::to_string(seed));
         // The bot notes a result a frame after it shows, so the run's own level limit (which stops
         // in the frame of the result) is set past the count wanted.
-        platform::RunOptions o = Options(dir, uint64_t(seed), levels + 1);
+        platform::RunOptions o = Options(dir.path, uint64_t(seed), levels + 1);
         o.timeLimit = 120.0 * levels;
         std::vector<platform::AutoplayBot::LevelRecord> played;
         {
             platform::GameSession session(o);
-            rumbo::RunSettings::autoplay = true;
-            platform::AutoplayBot::Skill sk;
-            if (std::getenv("NOTICE")) { sk.noticeChance = std::atof(std::getenv("NOTICE")); sk.noticeFloor = std::min(sk.noticeFloor, sk.noticeChance); }
-            platform::AutoplayBot bot(session.engine(), o.seed, sk);
+            platform::AutoplayBot bot(session.engine(), o.seed);
             while (!session.Finished() && int(bot.levels().size()) < levels) {
                 session.Frame(o.fixedDt);
-                // A fresh level's health has not started yet: the what-if value goes in first.
-                if (auto* h = session.engine().FindFirstObjectOfType<rumbo::PlayerHealth>();
-                    h && maxHealth > 0 && h->currentHealth == 0 && !h->IsDead())
-                    h->maxHealth = maxHealth;
+                if (maxHealth > 0) GiveNewLevelsHealth(session.engine(), maxHealth);
             }
             EXPECT_EQ(int(bot.levels().size()), levels) << "seed " << seed << ": " << session.endReason();
             played = bot.levels();
@@ -151,14 +233,14 @@ TEST(AutoplayRun, DISABLED_MeasureWinsByGroupSize) {
             t.hits += l.hits;
             t.seconds += l.seconds;
         }
-        fs::remove_all(dir);
     }
-    std::printf("enemies  won  lost  win%%  health left  warnings  blows  shields  hits  seconds (means per level)\n");
+    std::printf("enemies  won  lost  win%%  health left  warnings  blows  shields  hits  seconds (means per "
+                "level)\n");
     for (const auto& [size, t] : bySize) {
         const int n = t.won + t.lost;
-        std::printf("%7d %4d %5d %5.0f %12.1f %9.1f %6.1f %8.1f %5.1f %8.1f\n", size, t.won, t.lost, 100.0 * t.won / n,
-                    double(t.healthLeft) / n, double(t.warnings) / n, double(t.blows) / n, double(t.shields) / n,
-                    double(t.hits) / n, t.seconds / n);
+        std::printf("%7d %4d %5d %5.0f %12.1f %9.1f %6.1f %8.1f %5.1f %8.1f\n", size, t.won, t.lost,
+                    100.0 * t.won / n, double(t.healthLeft) / n, double(t.warnings) / n, double(t.blows) / n,
+                    double(t.shields) / n, double(t.hits) / n, t.seconds / n);
     }
 }
 

@@ -27,7 +27,8 @@ using platform::AutoplayTactics;
 // Where the movement walks the player for a stick deflection: forward × y + right × x, with the
 // camera axes flattened.
 Vector3 Walk(Vector2 stick, Vector3 camForward, Vector3 camRight) {
-    return (AutoplayTactics::Flatten(camForward) * stick.y + AutoplayTactics::Flatten(camRight) * stick.x).normalized();
+    return (AutoplayTactics::Flatten(camForward) * stick.y + AutoplayTactics::Flatten(camRight) * stick.x)
+        .normalized();
 }
 
 TEST(AutoplayTactics, StickWalksThePlayerTheWayAskedWhateverTheCamera) {
@@ -103,7 +104,8 @@ struct Ring {
         Step();
     }
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) e.Step(1.0 / 60.0);
+        for (int i = 0; i < frames; ++i)
+            e.Step(1.0 / 60.0);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/input/InputActionAssetLoader.h"
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputActionError.h"
@@ -293,6 +294,7 @@ std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
 std::unique_ptr<InputActionAsset> InputActionAssetLoader::Load(std::string_view text,
                                                                std::string_view source) {
     Impl loader(source);
+    if (auto deep = JsonLimits::Check(text)) loader.Fail("", "malformed JSON: " + *deep);
     json root;
     try {
         root = json::parse(text.begin(), text.end());

@@ -1,5 +1,7 @@
 #include "engine/input/ScriptCommand.h"
 
+#include "engine/JsonLimits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -29,6 +31,10 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool re
                                                   std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
+    if (auto deep = JsonLimits::Check(text)) {
+        *error = "malformed JSON: " + *deep;
+        return std::nullopt;
+    }
     json j;
     try {
         j = json::parse(text.begin(), text.end());

@@ -43,7 +43,9 @@ constexpr float kStandOffDistance = 1.4f;
 // Aim when pressing hit: the sweep that picks the target is wide, a small error is harmless.
 constexpr float kStrikeAimErrorDegrees = 3;
 
-bool Active(const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); }
+bool Active(const engine::Ref<engine::SceneObject>& o) {
+    return o && o->activeInHierarchy();
+}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -64,7 +66,9 @@ engine::Button* PanelButton(engine::SceneObject& panel, const std::string& word)
     return first;
 }
 
-bool Clickable(const engine::Ref<engine::Button>& b) { return b && b->isActiveAndEnabled(); }
+bool Clickable(const engine::Ref<engine::Button>& b) {
+    return b && b->isActiveAndEnabled();
+}
 
 } // namespace
 
@@ -76,10 +80,11 @@ AutoplayBot::AutoplayBot(engine::Engine& engine, uint64_t seed, Skill skill)
           engine.GetService<engine::InputPipeline>().Add(engine::InputStage::Feed, [this] { Tick(); });
           return engine.GetService<engine::ScriptedInput>();
       }()),
-      random_(seed ^ kSeedSalt),
-      skill_(skill) {}
+      random_(seed ^ kSeedSalt), skill_(skill) {}
 
-double AutoplayBot::now() const { return engine_.time.unscaledTime; }
+double AutoplayBot::now() const {
+    return engine_.time.unscaledTime;
+}
 
 void AutoplayBot::SetStick(Vector2 v) {
     if ((v - stick_).magnitude() < 0.02f && !(v == Vector2{} && stick_ != Vector2{})) return;
@@ -176,6 +181,11 @@ void AutoplayBot::Fight(rumbo::GameManager& game) {
         return;
     }
     rumbo::CombatScript* combat = game.combatScript.get();
+    if (combat && combat->playerHealth) {
+        const int health = combat->playerHealth->currentHealth;
+        if (lastHealth_ >= 0 && health < lastHealth_) ++current_.blows;
+        lastHealth_ = health;
+    }
     // Paused, dead or between the last blow and the result: hands off.
     if (!combat || !combat->isActiveAndEnabled() || !Active(game.playerUI) || !game.enemyManager) {
         SetStick({});
@@ -203,11 +213,6 @@ void AutoplayBot::Result(rumbo::GameManager& game, bool won) {
 }
 
 void AutoplayBot::Combat(rumbo::GameManager& game, rumbo::CombatScript& combat) {
-    if (combat.playerHealth) {
-        const int health = combat.playerHealth->currentHealth;
-        if (lastHealth_ >= 0 && health < lastHealth_) ++current_.blows;
-        lastHealth_ = health;
-    }
     TrackWarnings(game, combat);
     const bool holdBack = Defend(game, combat);
     Attack(game, combat, holdBack);
@@ -227,13 +232,15 @@ void AutoplayBot::TrackWarnings(rumbo::GameManager& game, rumbo::CombatScript& c
     for (const rumbo::EnemyStruct& entry : game.enemyManager->allEnemies) {
         rumbo::EnemyScript* e = entry.enemyScript.get();
         if (!e || !e->IsPreparingAttack()) continue;
-        if (std::any_of(threats_.begin(), threats_.end(), [e](const Threat& t) { return t.enemy == e; })) continue;
+        if (std::any_of(threats_.begin(), threats_.end(), [e](const Threat& t) { return t.enemy == e; }))
+            continue;
         ++current_.warnings;
         Threat t;
         t.enemy = e;
         t.warnedAt = now();
         // Dice in a fixed order, whatever happens later, so one run replays.
-        const float notice = std::max(skill_.noticeFloor, skill_.noticeChance - skill_.crowdPenalty * float(std::max(0, near - 1)));
+        const float notice = std::max(
+            skill_.noticeFloor, skill_.noticeChance - skill_.crowdPenalty * float(std::max(0, near - 1)));
         const bool seen = Chance(notice);
         const float reaction = Reaction();
         t.lead = Uniform(skill_.leadMin, skill_.leadMax);
@@ -263,7 +270,8 @@ bool AutoplayBot::Defend(rumbo::GameManager& game, rumbo::CombatScript& combat) 
     if (combat.isCountering) return true; // shield up: stand behind it
     // A press while an attack blocks is refused by the game; a player waits for the moment the
     // attack lets go, so the press is not spent.
-    if (soonest <= threat->lead && threat->pressesLeft > 0 && !combat.isAttackingEnemy && Clickable(game.counterButton)) {
+    if (soonest <= threat->lead && threat->pressesLeft > 0 && !combat.isAttackingEnemy &&
+        Clickable(game.counterButton)) {
         SetStick({});
         Click(game.counterButton->sceneObject()->name);
         --threat->pressesLeft;
@@ -287,7 +295,8 @@ void AutoplayBot::Attack(rumbo::GameManager& game, rumbo::CombatScript& combat, 
         nextPressAt_ = now() + Uniform(skill_.pressGapMin, skill_.pressGapMax);
     }
     if (now() >= thinkAt_ || !AutoplayTactics::CanBeHit(target_.get())) {
-        // Looking around again: what was true a reaction ago is what the player acts on now.
+        // A player looks again about once a reaction time; between looks the choice of enemy, the
+        // aim and the judged reach stay as they were.
         if (now() >= thinkAt_) {
             aimError_ = Uniform(-skill_.aimErrorDegrees, skill_.aimErrorDegrees);
             reach_ = Uniform(skill_.reachMin, skill_.reachMax);
@@ -320,7 +329,8 @@ void AutoplayBot::Attack(rumbo::GameManager& game, rumbo::CombatScript& combat, 
         return;
     }
     // In reach: point the stick at it, let it settle, press.
-    const Vector2 aim = AutoplayTactics::Rotate(straight, aimError_ * (kStrikeAimErrorDegrees / std::max(1.0f, skill_.aimErrorDegrees)));
+    const Vector2 aim = AutoplayTactics::Rotate(
+        straight, aimError_ * (kStrikeAimErrorDegrees / std::max(1.0f, skill_.aimErrorDegrees)));
     SetStick(aim);
     const Vector2 held = game.joystick ? game.joystick->input : Vector2{};
     if (held.magnitude() > 0.3f && Vector2::Dot(held.normalized(), aim) > 0.95f)

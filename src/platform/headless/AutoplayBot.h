@@ -34,6 +34,10 @@ namespace platform {
 // own generator, seeded from the run's seed: the engine's generator draws exactly what it would
 // with any other player, and a seeded autoplay run replays exactly.
 //
+// While a full-screen ad is up it waits (in a window, where ads do not close by themselves, it
+// closes one once watched, as a player would). A paused game stays paused: the pause panel is
+// left to whoever paused it.
+//
 // Each frame it decides first in the input phase (a feeder step registered before the scripted
 // input's own, so what it pushes is applied in the same frame). It must outlive the engine's
 // last frame.
@@ -51,8 +55,8 @@ public:
         // Chance that a warning is seen at all with one enemy near; each further enemy within
         // crowdRadius takes crowdPenalty off, down to noticeFloor.
         float noticeChance = 0.9f;
-        float crowdPenalty = 0.06f;
-        float noticeFloor = 0.45f;
+        float crowdPenalty = 0.15f;
+        float noticeFloor = 0.25f;
         float crowdRadius = 7.0f;
         // The shield goes up when the attacker seems this long from arriving (drawn per attack)...
         float leadMin = 0.05f;
@@ -62,7 +66,7 @@ public:
         // Chance to press the shield again when the first one ran out too early.
         float secondTry = 0.4f;
         // Chance to go on attacking through a warning that was seen.
-        float greed = 0.12f;
+        float greed = 0.2f;
         // Looking at a menu or result panel before pressing its button.
         float menuDelayMin = 0.6f;
         float menuDelayMax = 1.4f;
@@ -70,14 +74,14 @@ public:
 
     // One finished level as the bot saw it (for measuring how well it plays).
     struct LevelRecord {
-        int enemies = 0;     // size of the enemy group
+        int enemies = 0; // size of the enemy group
         bool won = false;
-        int healthLeft = 0;  // player's health when the result showed
-        double seconds = 0;  // unscaled, from the start tap to the result
-        int warnings = 0;    // enemy attack warnings shown
-        int blows = 0;       // enemy blows that landed
-        int shields = 0;     // counter presses
-        int hits = 0;        // hit presses
+        int healthLeft = 0; // player's health when the result showed
+        double seconds = 0; // unscaled, from the start tap to the result
+        int warnings = 0;   // enemy attack warnings shown
+        int blows = 0;      // enemy blows that landed
+        int shields = 0;    // counter presses
+        int hits = 0;       // hit presses
     };
 
     AutoplayBot(engine::Engine& engine, uint64_t seed, Skill skill);

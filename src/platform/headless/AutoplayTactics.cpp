@@ -80,7 +80,8 @@ rumbo::EnemyScript* AutoplayTactics::ChooseTarget(rumbo::EnemyManager& group, Ve
     return best;
 }
 
-std::optional<float> AutoplayTactics::TimeToArrival(const rumbo::EnemyScript& enemy, Vector3 player, float warnedFor) {
+std::optional<float> AutoplayTactics::TimeToArrival(const rumbo::EnemyScript& enemy, Vector3 player,
+                                                    float warnedFor) {
     if (!enemy.IsPreparingAttack()) return std::nullopt;
     const float distance = Vector3::Distance(enemy.transform().position(), player);
     const float run = std::max(0.0f, distance - kStrikeDistance) / std::max(enemy.attackSpeed, 0.1f);

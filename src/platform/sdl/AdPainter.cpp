@@ -13,16 +13,16 @@ namespace {
 using Rect = UiDrawList::Rect;
 using engine::Color;
 
-void Label(UiDrawList& list, const FontAtlas& font, const std::string& text, const Rect& r, float size, Color c,
-           TextLayout::Align h = TextLayout::Align::Centre, float outline = 0) {
+void Label(UiDrawList& list, const FontAtlas& font, const std::string& text, const Rect& r, float size,
+           Color c, TextLayout::Align h = TextLayout::Align::Centre, float outline = 0) {
     TextLayout::Style s;
     s.fontSize = size;
     s.horizontal = h;
     s.wrap = false;
     s.bestFit = true;
     s.minFontSize = std::max(6.0f, size * 0.4f);
-    list.AddText(TextLayout::Layout(font, text, {r.x, r.y, r.width, r.height}, s), font.bakeSize(), c, outline,
-                 Color(0, 0, 0, 0.6f));
+    list.AddText(TextLayout::Layout(font, text, {r.x, r.y, r.width, r.height}, s), font.bakeSize(), c,
+                 outline, Color(0, 0, 0, 0.6f));
 }
 
 std::string FormatName(const std::string& format) {
@@ -42,16 +42,24 @@ float AdPainter::DpScale(int width, int height) {
 
 Rect AdPainter::BannerRect(const sdk::BannerState& b, int width, int height) {
     float s = DpScale(width, height);
-    float w = std::min(float(b.size.width) * s, float(width)), h = std::min(float(b.size.height) * s, float(height));
+    float w = std::min(float(b.size.width) * s, float(width)),
+          h = std::min(float(b.size.height) * s, float(height));
     float W = float(width), H = float(height);
     switch (b.position) {
-    case sdk::AdPosition::Top: return {(W - w) * 0.5f, H - h, w, h};
-    case sdk::AdPosition::Bottom: return {(W - w) * 0.5f, 0, w, h};
-    case sdk::AdPosition::TopLeft: return {0, H - h, w, h};
-    case sdk::AdPosition::TopRight: return {W - w, H - h, w, h};
-    case sdk::AdPosition::BottomLeft: return {0, 0, w, h};
-    case sdk::AdPosition::BottomRight: return {W - w, 0, w, h};
-    case sdk::AdPosition::Center: return {(W - w) * 0.5f, (H - h) * 0.5f, w, h};
+    case sdk::AdPosition::Top:
+        return {(W - w) * 0.5f, H - h, w, h};
+    case sdk::AdPosition::Bottom:
+        return {(W - w) * 0.5f, 0, w, h};
+    case sdk::AdPosition::TopLeft:
+        return {0, H - h, w, h};
+    case sdk::AdPosition::TopRight:
+        return {W - w, H - h, w, h};
+    case sdk::AdPosition::BottomLeft:
+        return {0, 0, w, h};
+    case sdk::AdPosition::BottomRight:
+        return {W - w, 0, w, h};
+    case sdk::AdPosition::Center:
+        return {(W - w) * 0.5f, (H - h) * 0.5f, w, h};
     }
     return {(W - w) * 0.5f, H - h, w, h};
 }
@@ -77,12 +85,14 @@ AdPainter::Layout AdPainter::Paint(UiDrawList& list, const FontAtlas& font, int 
         layout.banners.push_back(r);
         list.AddRoundedRect({r.x, r.y - 2 * s, r.width, r.height}, Color(0, 0, 0, 0.35f), 4 * s, 6 * s);
         list.AddRoundedRect(r, Color(0.98f, 0.98f, 0.96f, 1), 3 * s);
-        list.AddRoundedRect({r.x + 2 * s, r.y + 2 * s, r.height - 4 * s, r.height - 4 * s}, Color(0.26f, 0.52f, 0.96f, 1),
-                            4 * s);
+        list.AddRoundedRect({r.x + 2 * s, r.y + 2 * s, r.height - 4 * s, r.height - 4 * s},
+                            Color(0.26f, 0.52f, 0.96f, 1), 4 * s);
         Label(list, font, "Ad", {r.x + 2 * s, r.y + 2 * s, r.height - 4 * s, r.height - 4 * s}, 16 * s,
               Color::white());
-        Rect text{r.x + r.height + 4 * s, r.y + r.height * 0.45f, r.width - r.height - 8 * s, r.height * 0.5f};
-        Label(list, font, "Test banner", text, 15 * s, Color(0.15f, 0.15f, 0.18f, 1), TextLayout::Align::Start);
+        Rect text{r.x + r.height + 4 * s, r.y + r.height * 0.45f, r.width - r.height - 8 * s,
+                  r.height * 0.5f};
+        Label(list, font, "Test banner", text, 15 * s, Color(0.15f, 0.15f, 0.18f, 1),
+              TextLayout::Align::Start);
         Rect unit{r.x + r.height + 4 * s, r.y + 3 * s, r.width - r.height - 8 * s, r.height * 0.4f};
         Label(list, font, b.unit, unit, 10 * s, Color(0.4f, 0.4f, 0.45f, 1), TextLayout::Align::Start);
     }
@@ -93,21 +103,25 @@ AdPainter::Layout AdPainter::Paint(UiDrawList& list, const FontAtlas& font, int 
     list.AddRoundedRect({0, 0, W, H}, Color(0.04f, 0.05f, 0.09f, 0.94f), 0);
     const float cw = std::min(W * 0.8f, 520 * s), ch = std::min(H * 0.7f, 300 * s);
     Rect card{(W - cw) * 0.5f, (H - ch) * 0.5f, cw, ch};
-    list.AddRoundedRect({card.x, card.y - 6 * s, card.width, card.height}, Color(0, 0, 0, 0.5f), 16 * s, 18 * s);
+    list.AddRoundedRect({card.x, card.y - 6 * s, card.width, card.height}, Color(0, 0, 0, 0.5f), 16 * s,
+                        18 * s);
     const bool vela = overlay->network == "VelaAds";
     Color accent = vela ? Color(0.95f, 0.45f, 0.2f, 1) : Color(0.26f, 0.52f, 0.96f, 1);
     list.AddRoundedRect(card, Color(0.97f, 0.97f, 0.99f, 1), 16 * s);
     list.AddRoundedRect({card.x, card.y + card.height - 64 * s, card.width, 64 * s}, accent, 16 * s);
     list.AddRoundedRect({card.x, card.y + card.height - 64 * s, card.width, 32 * s}, accent, 0);
-    Label(list, font, vela ? "Vela Ads" : "AdMob", {card.x, card.y + card.height - 60 * s, card.width, 56 * s}, 30 * s,
-          Color::white(), TextLayout::Align::Centre, 1.5f * s);
+    Label(list, font, vela ? "Vela Ads" : "AdMob",
+          {card.x, card.y + card.height - 60 * s, card.width, 56 * s}, 30 * s, Color::white(),
+          TextLayout::Align::Centre, 1.5f * s);
     Label(list, font, FormatName(overlay->format) + " \u2022 test ad",
           {card.x, card.y + card.height * 0.45f, card.width, 40 * s}, 24 * s, Color(0.15f, 0.15f, 0.2f, 1));
-    Label(list, font, overlay->unit, {card.x + 12 * s, card.y + card.height * 0.3f, card.width - 24 * s, 24 * s},
-          13 * s, Color(0.45f, 0.45f, 0.5f, 1));
+    Label(list, font, overlay->unit,
+          {card.x + 12 * s, card.y + card.height * 0.3f, card.width - 24 * s, 24 * s}, 13 * s,
+          Color(0.45f, 0.45f, 0.5f, 1));
 
     // How much of the ad has played: a rewarded ad closed before the end is skipped.
-    float played = overlay->duration > 0 ? float(std::clamp((now - overlay->shownAt) / overlay->duration, 0.0, 1.0)) : 1;
+    float played =
+        overlay->duration > 0 ? float(std::clamp((now - overlay->shownAt) / overlay->duration, 0.0, 1.0)) : 1;
     Rect bar{card.x + 24 * s, card.y + 24 * s, card.width - 48 * s, 10 * s};
     list.AddRoundedRect(bar, Color(0.85f, 0.86f, 0.9f, 1), 5 * s);
     UiDrawList::Fill fill;
@@ -121,7 +135,8 @@ AdPainter::Layout AdPainter::Paint(UiDrawList& list, const FontAtlas& font, int 
     } else {
         hint = "Close the ad to go back to the game";
     }
-    Label(list, font, hint, {card.x, card.y + 40 * s, card.width, 28 * s}, 16 * s, Color(0.3f, 0.3f, 0.35f, 1));
+    Label(list, font, hint, {card.x, card.y + 40 * s, card.width, 28 * s}, 16 * s,
+          Color(0.3f, 0.3f, 0.35f, 1));
 
     Rect close = CloseButtonRect(width, height);
     layout.closeButton = close;

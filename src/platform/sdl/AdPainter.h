@@ -30,8 +30,8 @@ public:
     static bool Contains(const UiDrawList::Rect& r, float x, float y);
 
     static Layout Paint(UiDrawList& list, const FontAtlas& font, int width, int height,
-                        const std::vector<sdk::BannerState>& banners, const std::optional<sdk::AdOverlay>& overlay,
-                        double now);
+                        const std::vector<sdk::BannerState>& banners,
+                        const std::optional<sdk::AdOverlay>& overlay, double now);
 };
 
 } // namespace platform::sdl

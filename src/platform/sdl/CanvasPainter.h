@@ -27,12 +27,15 @@ public:
     };
 
     // `textures` gets every sprite texture the list refers to (the renderer uploads them).
+    // Width and height are the screen's, in pixels.
     static void Paint(engine::Engine& e, UiDrawList& list, const Fonts& fonts, SpriteBook& sprites,
-                      std::vector<std::shared_ptr<const engine::Texture>>& textures);
-    static void PaintItem(const engine::UIDrawItem& item, UiDrawList& list, const Fonts& fonts, SpriteBook& sprites,
-                          std::vector<std::shared_ptr<const engine::Texture>>& textures);
-    // The key cap beside a button: the top-right corner, half outside it.
-    static UiDrawList::Rect ShortcutRect(const UiDrawList::Rect& button, float labelWidth, float capHeight);
+                      std::vector<std::shared_ptr<const engine::Texture>>& textures, int width, int height);
+    static void PaintItem(const engine::UIDrawItem& item, UiDrawList& list, const Fonts& fonts,
+                          SpriteBook& sprites, std::vector<std::shared_ptr<const engine::Texture>>& textures,
+                          int width, int height);
+    // The key cap beside a button: on its top-right corner, half outside it, but kept on the screen.
+    static UiDrawList::Rect ShortcutRect(const UiDrawList::Rect& button, float labelWidth, float capHeight,
+                                         int width, int height);
 };
 
 } // namespace platform::sdl

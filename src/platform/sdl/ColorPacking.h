@@ -25,7 +25,9 @@ struct ColorPacking {
                 float(v >> 24 & 255) / 255.0f};
     }
     // Multiplies two colours channel by channel (tints, fades).
-    static engine::Color Tint(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+    static engine::Color Tint(engine::Color a, engine::Color b) {
+        return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+    }
     static engine::Color WithAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, a}; }
     // Lighter (t > 0) or darker (t < 0) by a share of the way to white or black; keeps alpha.
     static engine::Color Shade(engine::Color c, float t) {

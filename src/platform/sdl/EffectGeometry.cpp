@@ -12,7 +12,9 @@
 namespace platform::sdl {
 namespace {
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 } // namespace
 
@@ -29,8 +31,8 @@ void EffectGeometry::AddBillboard(const View& view, glm::vec3 c, float size, eng
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-void EffectGeometry::AddStretched(const View& view, glm::vec3 c, glm::vec3 velocity, float size, float lengthScale,
-                                  engine::Color color) {
+void EffectGeometry::AddStretched(const View& view, glm::vec3 c, glm::vec3 velocity, float size,
+                                  float lengthScale, engine::Color color) {
     if (!(size > 0) || !Finite(c) || !Finite(velocity) || color.a <= 0) return;
     // The streak's direction as seen on screen: drop the part along the view.
     glm::vec3 toEye = glm::normalize(view.eye - c);
@@ -75,12 +77,13 @@ void EffectGeometry::AddParticles(const View& view, const engine::ParticleSystem
     }
 }
 
-void EffectGeometry::AddRibbon(const View& view, const std::vector<glm::vec3>& pts, const std::vector<float>& widths,
-                               const std::vector<engine::Color>& colors) {
+void EffectGeometry::AddRibbon(const View& view, const std::vector<glm::vec3>& pts,
+                               const std::vector<float>& widths, const std::vector<engine::Color>& colors) {
     const size_t n = pts.size();
     if (n < 2 || widths.size() != n || colors.size() != n) return;
     float total = 0;
-    for (size_t i = 1; i < n; ++i) total += glm::length(pts[i] - pts[i - 1]);
+    for (size_t i = 1; i < n; ++i)
+        total += glm::length(pts[i] - pts[i - 1]);
     if (!(total > 1e-5f)) return;
     uint32_t base = uint32_t(vertices.size());
     float run = 0;

@@ -20,7 +20,9 @@
 namespace platform::sdl {
 namespace {
 
-uint64_t PairKey(char32_t a, char32_t b) { return uint64_t(a) << 32 | uint64_t(b); }
+uint64_t PairKey(char32_t a, char32_t b) {
+    return uint64_t(a) << 32 | uint64_t(b);
+}
 
 struct Bitmap {
     char32_t cp;
@@ -34,8 +36,10 @@ struct Bitmap {
 
 std::vector<char32_t> FontAtlas::DefaultCharset() {
     std::vector<char32_t> cs;
-    for (char32_t c = 32; c < 127; ++c) cs.push_back(c);
-    for (char32_t c = 160; c < 256; ++c) cs.push_back(c);
+    for (char32_t c = 32; c < 127; ++c)
+        cs.push_back(c);
+    for (char32_t c = 160; c < 256; ++c)
+        cs.push_back(c);
     for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190, 0x2191,
                        0x2192, 0x2193, 0x2605, 0x2665, 0x2713, 0x2715, 0xFFFD})
         cs.push_back(c);
@@ -56,8 +60,8 @@ bool FontAtlas::BuildFromFile(const std::filesystem::path& file, float pixelHeig
     return true;
 }
 
-bool FontAtlas::Build(const std::vector<uint8_t>& ttf, float pixelHeight, const std::vector<char32_t>& charset,
-                      std::string& why) {
+bool FontAtlas::Build(const std::vector<uint8_t>& ttf, float pixelHeight,
+                      const std::vector<char32_t>& charset, std::string& why) {
     glyphs_.clear();
     kerning_.clear();
     pixels_.clear();
@@ -91,7 +95,8 @@ bool FontAtlas::Build(const std::vector<uint8_t>& ttf, float pixelHeight, const 
         int adv = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&info, g, &adv, &lsb);
         b.advance = float(adv) * scale;
-        b.data = stbtt_GetGlyphSDF(&info, scale, g, kPadding, onEdge, distScale, &b.w, &b.h, &b.xoff, &b.yoff);
+        b.data =
+            stbtt_GetGlyphSDF(&info, scale, g, kPadding, onEdge, distScale, &b.w, &b.h, &b.xoff, &b.yoff);
         if (!b.data) b.w = b.h = 0;
         bitmaps.push_back(b);
     }
@@ -121,7 +126,8 @@ bool FontAtlas::Build(const std::vector<uint8_t>& ttf, float pixelHeight, const 
         }
     }
     if (!packed) {
-        for (auto& b : bitmaps) stbtt_FreeSDF(b.data, nullptr);
+        for (auto& b : bitmaps)
+            stbtt_FreeSDF(b.data, nullptr);
         why = "the glyphs do not fit a 4096x4096 atlas";
         return false;
     }
@@ -131,8 +137,8 @@ bool FontAtlas::Build(const std::vector<uint8_t>& ttf, float pixelHeight, const 
         const Bitmap& b = bitmaps[i];
         const stbrp_rect& r = rects[i];
         for (int y = 0; y < b.h; ++y)
-            std::memcpy(&pixels_[size_t(r.y + y) * size_t(width_) + size_t(r.x)], b.data + size_t(y) * size_t(b.w),
-                        size_t(b.w));
+            std::memcpy(&pixels_[size_t(r.y + y) * size_t(width_) + size_t(r.x)],
+                        b.data + size_t(y) * size_t(b.w), size_t(b.w));
         Glyph g;
         g.codepoint = b.cp;
         g.advance = b.advance;

@@ -22,6 +22,14 @@ bool FrameRenderer::Init(GlShader::Dialect dialect, std::string& why) {
     meshes_ = std::make_unique<GlMeshCache>();
     if (!scene_.Init(dialect, why)) return false;
     if (!ui_.Init(font_, bold_, dialect, why)) return false;
+    // A rasteriser on the CPU pays for every triangle of every pass: draw the outlines from the
+    // picture's depth instead of a second pass over the meshes.
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string renderer = r ? r : "";
+    software_ =
+        renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+        renderer.find("SwiftShader") != std::string::npos || renderer.find("swrast") != std::string::npos;
+    scene_.settings.screenSpaceOutlines = software_;
     return true;
 }
 
@@ -31,8 +39,9 @@ void FrameRenderer::Draw(engine::Engine& e, int width, int height) {
 
     list_.Clear();
     frameTextures_.clear();
-    CanvasPainter::Paint(e, list_, {&font_, &bold_}, sprites_, frameTextures_);
-    for (const auto& t : frameTextures_) textures_->Get(t);
+    CanvasPainter::Paint(e, list_, {&font_, &bold_}, sprites_, frameTextures_, width, height);
+    for (const auto& t : frameTextures_)
+        textures_->Get(t);
     std::vector<sdk::BannerState> banners;
     std::optional<sdk::AdOverlay> overlay;
     if (sdk::SdkRuntime* sdk = sdk::SdkRuntime::Current()) {
@@ -43,15 +52,15 @@ void FrameRenderer::Draw(engine::Engine& e, int width, int height) {
     if (showStats) {
         const auto& st = scene_.stats();
         char line[160];
-        std::snprintf(line, sizeof line, "%.0f fps  %d draws  %d tris  %d culled", double(framesPerSecond), st.drawCalls,
-                      st.triangles, st.culled);
+        std::snprintf(line, sizeof line, "%.0f fps  %d draws  %d tris  %d culled", double(framesPerSecond),
+                      st.drawCalls, st.triangles, st.culled);
         TextLayout::Style s;
         s.fontSize = 16;
         s.horizontal = TextLayout::Align::Start;
         s.vertical = TextLayout::Align::Start;
         s.wrap = false;
-        list_.AddText(TextLayout::Layout(font_, line, {8, 0, float(width) - 16, float(height) - 6}, s), font_.bakeSize(),
-                      engine::Color(1, 1, 0.85f, 1), 1.5f, engine::Color(0, 0, 0, 0.8f));
+        list_.AddText(TextLayout::Layout(font_, line, {8, 0, float(width) - 16, float(height) - 6}, s),
+                      font_.bakeSize(), engine::Color(1, 1, 0.85f, 1), 1.5f, engine::Color(0, 0, 0, 0.8f));
     }
     ui_.Draw(list_, width, height, *textures_);
 

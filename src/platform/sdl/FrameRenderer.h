@@ -34,6 +34,8 @@ public:
     const AdPainter::Layout& adLayout() const { return adLayout_; }
     SceneRenderer& scene() { return scene_; }
     const FontAtlas& font() const { return font_; }
+    // The GL driver rasterises on the CPU (Mesa's llvmpipe and the like).
+    bool software() const { return software_; }
 
     bool showStats = false;
     float framesPerSecond = 0; // shown with the stats
@@ -49,6 +51,7 @@ private:
     UiDrawList list_;
     AdPainter::Layout adLayout_;
     uint64_t frames_ = 0;
+    bool software_ = false;
 };
 
 } // namespace platform::sdl

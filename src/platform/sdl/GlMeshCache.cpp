@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/render/Mesh.h"
+#include "platform/sdl/MeshSimplifier.h"
 #include "platform/sdl/OutlineMesh.h"
 
 #include <epoxy/gl.h>
@@ -12,7 +13,10 @@
 namespace platform::sdl {
 
 GlMeshCache::~GlMeshCache() {
-    for (auto& [k, s] : entries_) Release(s.gl);
+    for (auto& [k, s] : entries_) {
+        Release(s.gl);
+        Release(s.coarse);
+    }
 }
 
 void GlMeshCache::Release(Entry& e) {
@@ -24,9 +28,17 @@ void GlMeshCache::Release(Entry& e) {
 
 void GlMeshCache::Upload(Slot& s, const engine::Mesh& m) {
     Release(s.gl);
+    Release(s.coarse);
     s.vertices = m.vertices.size();
     s.triangles = m.triangles.size();
-    s.broken = false;
+    s.broken = !Fill(s.gl, m);
+    if (s.broken) return;
+    if (m.IsValid())
+        if (auto coarse = MeshSimplifier::Cluster(m, 7); coarse && Fill(s.coarse, *coarse))
+            s.gl.coarse = &s.coarse;
+}
+
+bool GlMeshCache::Fill(Entry& e, const engine::Mesh& m) {
     bool hasNormals = m.normals.size() == m.vertices.size();
     bool hasUv = m.uv.size() == m.vertices.size();
     bool indicesOk = m.triangles.size() % 3 == 0;
@@ -35,10 +47,10 @@ void GlMeshCache::Upload(Slot& s, const engine::Mesh& m) {
     if (m.vertices.empty() || m.triangles.empty() || !indicesOk) {
         if (!m.vertices.empty() || !m.triangles.empty())
             engine::Log::Warningf("renderer: mesh '{}' has bad triangles; not drawn", m.name);
-        s.broken = true;
-        return;
+        return false;
     }
-    std::vector<engine::Vector3> normals = hasNormals ? m.normals : OutlineMesh::FaceNormals(m.vertices, m.triangles);
+    std::vector<engine::Vector3> normals =
+        hasNormals ? m.normals : OutlineMesh::FaceNormals(m.vertices, m.triangles);
     std::vector<engine::Vector3> outline = OutlineMesh::SmoothNormals(m.vertices, normals);
 
     std::vector<float> data;
@@ -54,7 +66,6 @@ void GlMeshCache::Upload(Slot& s, const engine::Mesh& m) {
         data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, o.x, o.y, o.z});
         r2 = std::fmax(r2, (p - c).sqrMagnitude());
     }
-    Entry& e = s.gl;
     e.cx = c.x;
     e.cy = c.y;
     e.cz = c.z;
@@ -67,8 +78,8 @@ void GlMeshCache::Upload(Slot& s, const engine::Mesh& m) {
     glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.triangles.size() * sizeof(uint32_t)), m.triangles.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.triangles.size() * sizeof(uint32_t)),
+                 m.triangles.data(), GL_STATIC_DRAW);
     const GLsizei stride = 11 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -79,6 +90,7 @@ void GlMeshCache::Upload(Slot& s, const engine::Mesh& m) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
+    return true;
 }
 
 const GlMeshCache::Entry* GlMeshCache::Get(const std::shared_ptr<const engine::Mesh>& mesh) {
@@ -87,6 +99,7 @@ const GlMeshCache::Entry* GlMeshCache::Get(const std::shared_ptr<const engine::M
     Slot& s = it->second;
     if (!added && s.owner.expired()) {
         Release(s.gl);
+        Release(s.coarse);
         s = Slot{};
         added = true;
     }
@@ -103,6 +116,7 @@ void GlMeshCache::Collect() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.owner.expired()) {
             Release(it->second.gl);
+            Release(it->second.coarse);
             it = entries_.erase(it);
         } else {
             ++it;

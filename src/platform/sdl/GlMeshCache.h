@@ -19,6 +19,8 @@ public:
         int indexCount = 0;
         // Bounding sphere in the mesh's own space, for culling.
         float cx = 0, cy = 0, cz = 0, radius = 0;
+        // A coarser copy for small on-screen sizes and shadow maps (MeshSimplifier), or null.
+        const Entry* coarse = nullptr;
     };
 
     GlMeshCache() = default;
@@ -35,10 +37,12 @@ private:
     struct Slot {
         std::weak_ptr<const engine::Mesh> owner;
         Entry gl;
+        Entry coarse;
         size_t vertices = 0, triangles = 0;
         bool broken = false;
     };
     void Upload(Slot& s, const engine::Mesh& m);
+    static bool Fill(Entry& e, const engine::Mesh& m);
     static void Release(Entry& e);
     std::unordered_map<const engine::Mesh*, Slot> entries_;
 };

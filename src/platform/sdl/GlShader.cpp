@@ -82,7 +82,9 @@ bool GlShader::Build(std::string_view name, std::string_view vertexBody, std::st
     return true;
 }
 
-void GlShader::Use() const { glUseProgram(program_); }
+void GlShader::Use() const {
+    glUseProgram(program_);
+}
 
 int GlShader::Uniform(const char* name) {
     auto it = uniforms_.find(name);
@@ -92,11 +94,23 @@ int GlShader::Uniform(const char* name) {
     return loc;
 }
 
-void GlShader::Set(const char* name, int v) { glUniform1i(Uniform(name), v); }
-void GlShader::Set(const char* name, float v) { glUniform1f(Uniform(name), v); }
-void GlShader::Set(const char* name, float x, float y) { glUniform2f(Uniform(name), x, y); }
-void GlShader::Set(const char* name, float x, float y, float z) { glUniform3f(Uniform(name), x, y, z); }
-void GlShader::Set(const char* name, float x, float y, float z, float w) { glUniform4f(Uniform(name), x, y, z, w); }
-void GlShader::SetMat4(const char* name, const float* m) { glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, m); }
+void GlShader::Set(const char* name, int v) {
+    glUniform1i(Uniform(name), v);
+}
+void GlShader::Set(const char* name, float v) {
+    glUniform1f(Uniform(name), v);
+}
+void GlShader::Set(const char* name, float x, float y) {
+    glUniform2f(Uniform(name), x, y);
+}
+void GlShader::Set(const char* name, float x, float y, float z) {
+    glUniform3f(Uniform(name), x, y, z);
+}
+void GlShader::Set(const char* name, float x, float y, float z, float w) {
+    glUniform4f(Uniform(name), x, y, z, w);
+}
+void GlShader::SetMat4(const char* name, const float* m) {
+    glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, m);
+}
 
 } // namespace platform::sdl

@@ -18,8 +18,8 @@ public:
     GlShader& operator=(const GlShader&) = delete;
 
     // False with the compiler's log in `why` (first lines only).
-    bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, Dialect dialect,
-               std::string& why);
+    bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+               Dialect dialect, std::string& why);
     static std::string Prefix(Dialect dialect, bool fragment);
 
     void Use() const;

@@ -16,7 +16,8 @@ GlTextureCache::GlTextureCache() {
 }
 
 GlTextureCache::~GlTextureCache() {
-    for (auto& [k, e] : entries_) glDeleteTextures(1, &e.gl);
+    for (auto& [k, e] : entries_)
+        glDeleteTextures(1, &e.gl);
     glDeleteTextures(1, &white_);
 }
 
@@ -25,9 +26,11 @@ void GlTextureCache::Upload(Entry& e, const engine::Texture& t, bool fresh) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up as the texture stores them (row 0 at the bottom), which is GL's own order.
     if (fresh || e.width != t.width() || e.height != t.height())
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t.pixels().data());
     else
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        t.pixels().data());
     e.width = t.width();
     e.height = t.height();
     e.version = t.version();
@@ -37,7 +40,9 @@ void GlTextureCache::Upload(Entry& e, const engine::Texture& t, bool fresh) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     } else {
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // Bilinear within the nearest mip level: trilinear doubles the texel reads for a blur the
+        // cartoon look does not need.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
     GLint wrap = t.wrapMode == engine::TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;

@@ -19,7 +19,8 @@ struct CellHash {
 } // namespace
 
 std::vector<engine::Vector3> OutlineMesh::SmoothNormals(const std::vector<engine::Vector3>& positions,
-                                                        const std::vector<engine::Vector3>& normals, float weld) {
+                                                        const std::vector<engine::Vector3>& normals,
+                                                        float weld) {
     std::vector<engine::Vector3> out(positions.size());
     if (normals.size() != positions.size()) return out;
     const float inv = 1.0f / (weld > 0 ? weld : 1e-4f);
@@ -39,7 +40,8 @@ std::vector<engine::Vector3> OutlineMesh::SmoothNormals(const std::vector<engine
     }
     for (size_t i = 0; i < positions.size(); ++i) {
         engine::Vector3 sum{};
-        for (auto& n : cells[key(positions[i])]) sum += n;
+        for (auto& n : cells[key(positions[i])])
+            sum += n;
         engine::Vector3 s = sum.normalized();
         out[i] = s.sqrMagnitude() > 0 ? s : normals[i].normalized();
     }
@@ -57,7 +59,8 @@ std::vector<engine::Vector3> OutlineMesh::FaceNormals(const std::vector<engine::
         n[b] += f;
         n[c] += f;
     }
-    for (auto& v : n) v = v.normalized();
+    for (auto& v : n)
+        v = v.normalized();
     return n;
 }
 

@@ -37,8 +37,8 @@ void PngFile::FlipRows(std::vector<uint8_t>& rgba, int width, int height) {
     }
 }
 
-bool PngFile::Write(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba,
-                    std::string& why) {
+bool PngFile::Write(const std::filesystem::path& file, int width, int height,
+                    const std::vector<uint8_t>& rgba, std::string& why) {
     if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
         why = "no image to write";
         return false;

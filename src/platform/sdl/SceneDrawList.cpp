@@ -22,7 +22,9 @@ bool Finite(const glm::mat4& m) {
     return true;
 }
 
-bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool Contains(std::string_view s, std::string_view part) {
+    return s.find(part) != std::string_view::npos;
+}
 
 // Planes of the view frustum from a view-projection matrix, normals pointing inwards.
 struct Frustum {
@@ -35,7 +37,8 @@ struct Frustum {
         planes[3] = t[3] - t[1];
         planes[4] = t[3] + t[2];
         planes[5] = t[3] - t[2];
-        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+        for (auto& p : planes)
+            p /= glm::length(glm::vec3(p));
     }
     bool Touches(glm::vec3 c, float r) const {
         for (const auto& p : planes)
@@ -46,7 +49,8 @@ struct Frustum {
 
 } // namespace
 
-std::optional<SceneDrawList::View> SceneDrawList::ViewOf(const engine::Camera& camera, int width, int height) {
+std::optional<SceneDrawList::View> SceneDrawList::ViewOf(const engine::Camera& camera, int width,
+                                                         int height) {
     View v;
     const engine::Transform& t = camera.transform();
     engine::Vector3 pos = t.position();
@@ -117,7 +121,8 @@ const SceneDrawList::Sphere& SceneDrawList::SphereOf(const std::shared_ptr<const
         engine::Bounds b = m->bounds();
         engine::Vector3 c = b.center();
         float r2 = 0;
-        for (auto& p : m->vertices) r2 = std::max(r2, (p - c).sqrMagnitude());
+        for (auto& p : m->vertices)
+            r2 = std::max(r2, (p - c).sqrMagnitude());
         s.centre = GlSpace::ToGlm(c);
         s.radius = std::sqrt(r2);
         engine::Vector3 size = b.size();
@@ -132,7 +137,8 @@ void SceneDrawList::Build(engine::Engine& e, const View& view, glm::vec3 shadowC
     transparent.clear();
     culled = 0;
     if (spheres_.size() > 512)
-        for (auto it = spheres_.begin(); it != spheres_.end();) it = it->second.owner.expired() ? spheres_.erase(it) : ++it;
+        for (auto it = spheres_.begin(); it != spheres_.end();)
+            it = it->second.owner.expired() ? spheres_.erase(it) : ++it;
     Frustum frustum(view.viewProj);
     for (engine::MeshRenderer* r : e.FindObjectsOfType<engine::MeshRenderer>()) {
         if (!r->enabled() || !r->mesh || r->mesh->vertices.empty()) continue;
@@ -158,7 +164,8 @@ void SceneDrawList::Build(engine::Engine& e, const View& view, glm::vec3 shadowC
                 ++culled;
             continue;
         }
-        bool caster = item.castShadows && glm::length(item.centre - shadowCentre) < shadowRadius + item.radius;
+        bool caster =
+            item.castShadows && glm::length(item.centre - shadowCentre) < shadowRadius + item.radius;
         if (!item.visible && !caster) {
             ++culled;
             continue;

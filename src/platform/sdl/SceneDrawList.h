@@ -44,7 +44,7 @@ public:
         glm::mat4 model{1};
         glm::vec3 centre{0}; // bounding sphere in the world
         float radius = 0;
-        float distance = 0;  // from the eye to the centre
+        float distance = 0; // from the eye to the centre
         bool transparent = false;
         bool additive = false;
         bool unlit = false;

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 namespace platform::sdl {
@@ -31,7 +32,9 @@ namespace {
 // left-handed like the world, so that winding survives to the screen: front faces are clockwise.
 constexpr GLenum kFrontFace = GL_CW;
 
-glm::vec3 Rgb(engine::Color c) { return {c.r, c.g, c.b}; }
+glm::vec3 Rgb(engine::Color c) {
+    return {c.r, c.g, c.b};
+}
 
 struct EffectRange {
     const engine::Material* material = nullptr;
@@ -51,6 +54,9 @@ SceneRenderer::~SceneRenderer() {
     if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
     if (fxIbo_) glDeleteBuffers(1, &fxIbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_) glDeleteTextures(1, &sceneDepth_);
 }
 
 bool SceneRenderer::Init(GlShader::Dialect dialect, std::string& why) {
@@ -58,7 +64,8 @@ bool SceneRenderer::Init(GlShader::Dialect dialect, std::string& why) {
         !outline_.Build("outline", Shaders::kOutlineVertex, Shaders::kOutlineFragment, dialect, why) ||
         !shadow_.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment, dialect, why) ||
         !sky_.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, dialect, why) ||
-        !effect_.Build("effect", Shaders::kEffectVertex, Shaders::kEffectFragment, dialect, why))
+        !effect_.Build("effect", Shaders::kEffectVertex, Shaders::kEffectFragment, dialect, why) ||
+        !edge_.Build("edge", Shaders::kEdgeVertex, Shaders::kEdgeFragment, dialect, why))
         return false;
 
     glGenBuffers(1, &instanceVbo_);
@@ -84,7 +91,8 @@ bool SceneRenderer::Init(GlShader::Dialect dialect, std::string& why) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<void*>(offsetof(V, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, color)));
     glBindVertexArray(0);
     return true;
 }
@@ -112,8 +120,45 @@ glm::mat4 SceneRenderer::ShadowMatrix(glm::vec3 focus, glm::vec3 lightDirection,
     return proj * view;
 }
 
-void SceneRenderer::Draw(engine::Engine& e, int width, int height, GlMeshCache& meshes, GlTextureCache& textures) {
+void SceneRenderer::EnsureSceneTarget(int width, int height) {
+    if (sceneFbo_ && width == targetWidth_ && height == targetHeight_) return;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenTextures(1, &sceneColor_);
+        glGenTextures(1, &sceneDepth_);
+    }
+    targetWidth_ = width;
+    targetHeight_ = height;
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    for (unsigned t : {sceneColor_, sceneDepth_}) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        if (t == sceneDepth_)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        engine::Log::Warning("renderer: cannot draw off screen here; outlines come from the meshes instead");
+        settings.screenSpaceOutlines = false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+float SceneRenderer::OutlineWidth(int height) const {
+    return settings.outlineWidth > 0 ? settings.outlineWidth : std::max(1.5f, float(height) / 360.0f);
+}
+
+void SceneRenderer::Draw(engine::Engine& e, int width, int height, GlMeshCache& meshes,
+                         GlTextureCache& textures) {
     stats_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     auto cameras = SceneDrawList::Cameras(e);
     if (cameras.empty()) {
@@ -121,34 +166,66 @@ void SceneRenderer::Draw(engine::Engine& e, int width, int height, GlMeshCache& 
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
+    const bool edges = settings.outlines && settings.screenSpaceOutlines;
+    if (edges) EnsureSceneTarget(width, height);
+    target_ = edges && settings.screenSpaceOutlines ? sceneFbo_ : 0;
     light_ = SceneDrawList::LightOf(e);
     bool first = true;
+    std::optional<SceneDrawList::View> last;
     for (const engine::Camera* cam : cameras) {
         auto view = SceneDrawList::ViewOf(*cam, width, height);
         if (!view) continue;
         DrawCamera(e, *view, width, height, first, meshes, textures);
         first = false;
+        last = view;
         ++stats_.cameras;
     }
     if (first) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
     }
+    if (target_) EdgePass(*last, width, height);
 }
 
-void SceneRenderer::DrawCamera(engine::Engine& e, const SceneDrawList::View& view, int width, int height, bool first,
-                               GlMeshCache& meshes, GlTextureCache& textures) {
+void SceneRenderer::EdgePass(const SceneDrawList::View& view, int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    edge_.Use();
+    edge_.Set("uColor", 0);
+    edge_.Set("uDepth", 1);
+    edge_.Set("uTexel", 1.0f / float(width), 1.0f / float(height));
+    edge_.Set("uNearFar", std::max(view.nearPlane, 1e-3f), std::max(view.farPlane, view.nearPlane + 1.0f));
+    edge_.Set("uWidth", OutlineWidth(height) * 0.75f);
+    edge_.Set("uStrength", 1.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sceneDepth_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    target_ = 0;
+}
+
+void SceneRenderer::DrawCamera(engine::Engine& e, const SceneDrawList::View& view, int width, int height,
+                               bool first, GlMeshCache& meshes, GlTextureCache& textures) {
     glm::vec3 focus = ShadowFocus(view);
     list_.Build(e, view, focus, settings.shadowRadius);
     stats_.culled += int(list_.culled);
 
     const bool shadows = light_.shadows && settings.shadowMapSize > 0 && settings.shadowStrength > 0;
     glm::mat4 lightVP = ShadowMatrix(focus, light_.direction, settings.shadowRadius, settings.shadowMapSize);
-    BuildBatches(meshes, textures);
+    BuildBatches(view, height, meshes, textures);
     UploadInstances();
     if (shadows) ShadowPass(lightVP);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     if (first) {
@@ -168,7 +245,8 @@ void SceneRenderer::DrawCamera(engine::Engine& e, const SceneDrawList::View& vie
 
     engine::RenderSettings& rs = e.GetService<engine::RenderSystem>().SettingsOf(e.activeScene());
     // The shade band: the scene's ambient, lifted so that a shadow reads as shade, not as a hole.
-    glm::vec3 ambient = glm::min(Rgb(rs.ambientLight) * std::max(0.0f, rs.ambientIntensity) * 1.25f, glm::vec3(1.0f));
+    glm::vec3 ambient =
+        glm::min(Rgb(rs.ambientLight) * std::max(0.0f, rs.ambientIntensity) * 1.25f, glm::vec3(1.0f));
     lit_.Use();
     lit_.SetMat4("uViewProj", glm::value_ptr(view.viewProj));
     lit_.SetMat4("uLightViewProj", glm::value_ptr(lightVP));
@@ -184,7 +262,8 @@ void SceneRenderer::DrawCamera(engine::Engine& e, const SceneDrawList::View& vie
         lit_.Set("uFogParams", rs.fogStartDistance, rs.fogEndDistance);
     else
         lit_.Set("uFogParams", std::max(0.0f, rs.fogDensity), 0.0f);
-    lit_.Set("uShadow", shadows ? settings.shadowStrength : 0.0f, 1.0f / float(std::max(1, shadowSize_)), 0.0012f);
+    lit_.Set("uShadow", shadows ? settings.shadowStrength : 0.0f, 1.0f / float(std::max(1, shadowSize_)),
+             0.0012f);
     lit_.Set("uMainTex", 0);
     lit_.Set("uShadowMap", 1);
     glActiveTexture(GL_TEXTURE1);
@@ -192,7 +271,7 @@ void SceneRenderer::DrawCamera(engine::Engine& e, const SceneDrawList::View& vie
     glActiveTexture(GL_TEXTURE0);
 
     MeshPass(opaqueBatches_, false);
-    if (settings.outlines) OutlinePass(view, width, height);
+    if (settings.outlines && !target_) OutlinePass(view, width, height);
     if (view.skybox) SkyPass(e, view, textures);
 
     glEnable(GL_BLEND);
@@ -250,8 +329,12 @@ void SceneRenderer::ShadowPass(const glm::mat4& lightVP) {
     shadow_.SetMat4("uLightViewProj", glm::value_ptr(lightVP));
     for (const Batch& b : opaqueBatches_) {
         if (!b.cast) continue;
-        BindInstances(b);
-        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+        // Shadows are soft and small: the coarse copy casts them.
+        Batch coarse = b;
+        if (b.mesh->coarse && settings.coarseBelowPixels > 0) coarse.mesh = b.mesh->coarse;
+        BindInstances(coarse);
+        glDrawElementsInstanced(GL_TRIANGLES, coarse.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(b.count));
         ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -264,25 +347,29 @@ SceneRenderer::Instance SceneRenderer::InstanceOf(const SceneDrawList::Item& ite
     std::memcpy(in.model, glm::value_ptr(item.model), sizeof in.model);
     glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
     for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r) in.normal[c * 4 + r] = n[c][r];
+        for (int r = 0; r < 3; ++r)
+            in.normal[c * 4 + r] = n[c][r];
     const engine::Material* m = item.material.get();
     engine::Color c = m ? m->color() : engine::Color::white();
     in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
-    engine::Color em = m && m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : engine::Color::black();
+    engine::Color em =
+        m && m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : engine::Color::black();
     in.emission[0] = em.r, in.emission[1] = em.g, in.emission[2] = em.b;
     in.emission[3] = item.unlit ? 1.0f : 0.0f;
     engine::Vector2 off = m ? m->GetTextureOffset("_MainTex") : engine::Vector2{0, 0};
     engine::Vector2 sc = m ? m->GetTextureScale("_MainTex") : engine::Vector2{1, 1};
     in.mainTexST[0] = sc.x, in.mainTexST[1] = sc.y, in.mainTexST[2] = off.x, in.mainTexST[3] = off.y;
     // A darker shade of the body, not flat black, unless the material names its own.
-    engine::Color o = m && m->HasProperty("_OutlineColor") ? m->GetColor("_OutlineColor")
-                                                          : engine::Color(c.r * 0.22f, c.g * 0.2f, c.b * 0.24f, 1);
+    engine::Color o = m && m->HasProperty("_OutlineColor")
+                          ? m->GetColor("_OutlineColor")
+                          : engine::Color(c.r * 0.22f, c.g * 0.2f, c.b * 0.24f, 1);
     in.outline[0] = o.r, in.outline[1] = o.g, in.outline[2] = o.b;
     in.outline[3] = item.receiveShadows ? 1.0f : 0.0f;
     return in;
 }
 
-void SceneRenderer::BuildBatches(GlMeshCache& meshes, GlTextureCache& textures) {
+void SceneRenderer::BuildBatches(const SceneDrawList::View& view, int height, GlMeshCache& meshes,
+                                 GlTextureCache& textures) {
     instances_.clear();
     opaqueBatches_.clear();
     transparentBatches_.clear();
@@ -292,17 +379,28 @@ void SceneRenderer::BuildBatches(GlMeshCache& meshes, GlTextureCache& textures) 
         unsigned texture;
     };
     auto textureOf = [&](const SceneDrawList::Item& it) {
-        return textures.Get(it.material ? std::shared_ptr<const engine::Texture>(it.material->mainTexture()) : nullptr);
+        return textures.Get(it.material ? std::shared_ptr<const engine::Texture>(it.material->mainTexture())
+                                        : nullptr);
     };
+    // Pixels per world unit at distance 1: a sphere of radius r at distance d covers r / d * this.
+    const float pixelsPerUnit =
+        float(height) * 0.5f / std::tan(glm::radians(std::clamp(view.fieldOfView, 1.0f, 179.0f)) * 0.5f);
     std::vector<Keyed> keyed;
     keyed.reserve(list_.opaque.size());
-    for (const auto& it : list_.opaque)
-        if (const GlMeshCache::Entry* m = meshes.Get(it.mesh)) keyed.push_back({&it, m, textureOf(it)});
+    for (const auto& it : list_.opaque) {
+        const GlMeshCache::Entry* m = meshes.Get(it.mesh);
+        if (!m) continue;
+        if (m->coarse && settings.coarseBelowPixels > 0 &&
+            it.radius / std::max(it.distance, view.nearPlane) * pixelsPerUnit < settings.coarseBelowPixels)
+            m = m->coarse;
+        keyed.push_back({&it, m, textureOf(it)});
+    }
     // Copies that can share a call side by side: same mesh, texture and passes.
     auto key = [](const Keyed& k) {
         return std::make_tuple(k.mesh, k.texture, k.item->visible, k.item->outline, k.item->castShadows);
     };
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return key(a) < key(b); });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&](const Keyed& a, const Keyed& b) { return key(a) < key(b); });
     for (size_t i = 0; i < keyed.size(); ++i) {
         const Keyed& k = keyed[i];
         const SceneDrawList::Item& it = *k.item;
@@ -361,16 +459,17 @@ void SceneRenderer::BindInstances(const Batch& b) {
     };
     // Locations as the shaders declare them: 4-7 model, 8-10 normal matrix, 11-14 the rest.
     static const Attr kAttrs[] = {
-        {4, 4, offsetof(Instance, model)},          {5, 4, offsetof(Instance, model) + 16},
-        {6, 4, offsetof(Instance, model) + 32},     {7, 4, offsetof(Instance, model) + 48},
-        {8, 3, offsetof(Instance, normal)},         {9, 3, offsetof(Instance, normal) + 16},
-        {10, 3, offsetof(Instance, normal) + 32},   {11, 4, offsetof(Instance, color)},
-        {12, 4, offsetof(Instance, emission)},      {13, 4, offsetof(Instance, mainTexST)},
+        {4, 4, offsetof(Instance, model)},        {5, 4, offsetof(Instance, model) + 16},
+        {6, 4, offsetof(Instance, model) + 32},   {7, 4, offsetof(Instance, model) + 48},
+        {8, 3, offsetof(Instance, normal)},       {9, 3, offsetof(Instance, normal) + 16},
+        {10, 3, offsetof(Instance, normal) + 32}, {11, 4, offsetof(Instance, color)},
+        {12, 4, offsetof(Instance, emission)},    {13, 4, offsetof(Instance, mainTexST)},
         {14, 4, offsetof(Instance, outline)},
     };
     for (const Attr& a : kAttrs) {
         glEnableVertexAttribArray(a.loc);
-        glVertexAttribPointer(a.loc, a.size, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + a.offset));
+        glVertexAttribPointer(a.loc, a.size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + a.offset));
         glVertexAttribDivisor(a.loc, 1);
     }
 }
@@ -399,7 +498,7 @@ void SceneRenderer::MeshPass(const std::vector<Batch>& batches, bool transparent
 }
 
 void SceneRenderer::OutlinePass(const SceneDrawList::View& view, int width, int height) {
-    float w = settings.outlineWidth > 0 ? settings.outlineWidth : std::max(1.5f, float(height) / 360.0f);
+    float w = OutlineWidth(height);
     outline_.Use();
     outline_.SetMat4("uViewProj", glm::value_ptr(view.viewProj));
     outline_.Set("uViewport", float(width), float(height));
@@ -427,8 +526,10 @@ void SceneRenderer::SkyPass(engine::Engine& e, const SceneDrawList::View& view, 
     };
     engine::Color main = sky->color();
     engine::Color top = color("_SkyColor", main);
-    engine::Color horizon = color("_HorizonColor", engine::Color::LerpUnclamped(top, engine::Color::white(), 0.5f));
-    engine::Color bottom = color("_GroundColor", engine::Color::LerpUnclamped(horizon, engine::Color::black(), 0.5f));
+    engine::Color horizon =
+        color("_HorizonColor", engine::Color::LerpUnclamped(top, engine::Color::white(), 0.5f));
+    engine::Color bottom =
+        color("_GroundColor", engine::Color::LerpUnclamped(horizon, engine::Color::black(), 0.5f));
     sky_.Set("uTop", top.r, top.g, top.b);
     sky_.Set("uHorizon", horizon.r, horizon.g, horizon.b);
     sky_.Set("uBottom", bottom.r, bottom.g, bottom.b);
@@ -455,7 +556,8 @@ void SceneRenderer::SkyPass(engine::Engine& e, const SceneDrawList::View& view, 
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::EffectsPass(engine::Engine& e, const SceneDrawList::View& view, GlTextureCache& textures) {
+void SceneRenderer::EffectsPass(engine::Engine& e, const SceneDrawList::View& view,
+                                GlTextureCache& textures) {
     auto* sys = e.FindService<engine::RenderSystem>();
     if (!sys) return;
     effects_.Clear();

@@ -20,11 +20,17 @@ class GlTextureCache;
 class SceneRenderer {
 public:
     struct Settings {
-        int shadowMapSize = 2048;   // texels per side
-        float shadowRadius = 14;    // world units around the point the camera looks at
+        int shadowMapSize = 1024;    // texels per side
+        float shadowRadius = 14;     // world units around the point the camera looks at
         float shadowStrength = 0.6f; // 1: shadowed ground gets ambient light only
         bool outlines = true;
-        float outlineWidth = 0;     // pixels; 0 follows the screen height
+        // Outlines from the depth of the finished picture instead of a second pass over the
+        // meshes (cheaper where triangles are dear: software rasterisers).
+        bool screenSpaceOutlines = false;
+        float outlineWidth = 0; // pixels; 0 follows the screen height
+        // Meshes whose bounding sphere is smaller than this on the screen (radius, pixels) are drawn
+        // from their coarse copy; shadow maps always use it. 0 turns coarse copies off.
+        float coarseBelowPixels = 28;
     };
     struct Stats {
         int drawCalls = 0;
@@ -57,7 +63,7 @@ public:
         float model[16];
         float normal[12]; // three columns of the normal matrix, xyz used
         float color[4];
-        float emission[4]; // rgb; w: unlit
+        float emission[4];  // rgb; w: unlit
         float mainTexST[4]; // scale xy, offset zw
         float outline[4];   // rgb: outline colour; w: receives shadows
     };
@@ -75,7 +81,8 @@ public:
 private:
     void DrawCamera(engine::Engine& e, const SceneDrawList::View& view, int width, int height, bool first,
                     GlMeshCache& meshes, GlTextureCache& textures);
-    void BuildBatches(GlMeshCache& meshes, GlTextureCache& textures);
+    void BuildBatches(const SceneDrawList::View& view, int height, GlMeshCache& meshes,
+                      GlTextureCache& textures);
     void UploadInstances();
     void BindInstances(const Batch& b);
     void ShadowPass(const glm::mat4& lightViewProj);
@@ -84,7 +91,14 @@ private:
     void SkyPass(engine::Engine& e, const SceneDrawList::View& view, GlTextureCache& textures);
     void EffectsPass(engine::Engine& e, const SceneDrawList::View& view, GlTextureCache& textures);
 
-    GlShader lit_, outline_, shadow_, sky_, effect_;
+    void EnsureSceneTarget(int width, int height);
+    void EdgePass(const SceneDrawList::View& view, int width, int height);
+    float OutlineWidth(int height) const;
+
+    GlShader lit_, outline_, shadow_, sky_, effect_, edge_;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    unsigned target_ = 0; // the framebuffer the cameras draw into
     SceneDrawList list_;
     SceneDrawList::Light light_;
     EffectGeometry effects_;

@@ -18,7 +18,8 @@ bool Screenshot::Capture(const std::filesystem::path& file, int width, int heigh
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    for (size_t i = 3; i < px.size(); i += 4)
+        px[i] = 255;
     PngFile::FlipRows(px, width, height);
     return PngFile::Write(file, width, height, px, why);
 }

@@ -67,7 +67,8 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& why) {
 
 SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
-    for (auto& [k, c] : chunks_) Mix_FreeChunk(c.chunk);
+    for (auto& [k, c] : chunks_)
+        Mix_FreeChunk(c.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -82,7 +83,8 @@ Mix_Chunk* SdlAudio::ChunkFor(const std::shared_ptr<const engine::AudioClip>& cl
     std::vector<int16_t> mono = clip->ToInt16();
     if (mono.empty() || clip->frequency() <= 0) return nullptr;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->frequency(), format_, Uint8(channels_), frequency_) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->frequency(), format_, Uint8(channels_), frequency_) <
+        0) {
         engine::Log::Warningf("audio: cannot convert clip '{}' ({})", clip->name(), SDL_GetError());
         return nullptr;
     }
@@ -135,10 +137,12 @@ int SdlAudio::FreeChannel() {
     // Every channel busy: the oldest one-shot gives way (music and loops keep theirs).
     int oldest = -1;
     for (size_t ch = 0; ch < channelState_.size(); ++ch)
-        if (!channelState_[ch].loop && (oldest < 0 || channelState_[ch].startedAt < channelState_[size_t(oldest)].startedAt))
+        if (!channelState_[ch].loop &&
+            (oldest < 0 || channelState_[ch].startedAt < channelState_[size_t(oldest)].startedAt))
             oldest = int(ch);
     if (oldest >= 0) {
-        if (!warnedFull_) engine::Log::Warning("audio: every mixer channel is busy; the oldest sound gives way");
+        if (!warnedFull_)
+            engine::Log::Warning("audio: every mixer channel is busy; the oldest sound gives way");
         warnedFull_ = true;
         Mix_HaltChannel(oldest);
         voiceChannel_.erase(channelState_[size_t(oldest)].voice);
@@ -155,7 +159,8 @@ void SdlAudio::Play(int voice, std::shared_ptr<const engine::AudioClip> clip, fl
     if (!chunk) return;
     int ch = FreeChannel();
     if (ch < 0) return;
-    Mix_Volume(ch, int(std::lround(std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(
+        ch, int(std::lround(std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
         engine::Log::Warningf("audio: cannot play '{}' ({})", clip->name(), Mix_GetError());
         return;
@@ -182,7 +187,8 @@ void SdlAudio::Stop(int voice) {
 void SdlAudio::SetVolume(int voice, float volume) {
     int ch = ChannelOf(voice);
     if (ch < 0) return;
-    Mix_Volume(ch, int(std::lround(std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(
+        ch, int(std::lround(std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudio::Pause(bool paused) {

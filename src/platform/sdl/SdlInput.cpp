@@ -16,7 +16,8 @@ using engine::Key;
 SdlInput::SdlInput(engine::InputDevices& devices) : devices_(devices) {}
 
 SdlInput::~SdlInput() {
-    for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
+    for (auto& [id, c] : controllers_)
+        SDL_GameControllerClose(c);
     if (joystick_) SDL_JoystickClose(joystick_);
 }
 
@@ -36,97 +37,171 @@ std::optional<Key> SdlInput::KeyOf(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return Key(int(Key::A) + (s - SDL_SCANCODE_A));
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return Key(int(Key::Digit1) + (s - SDL_SCANCODE_1));
     if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return Key(int(Key::F1) + (s - SDL_SCANCODE_F1));
-    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return Key(int(Key::Numpad1) + (s - SDL_SCANCODE_KP_1));
+    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9)
+        return Key(int(Key::Numpad1) + (s - SDL_SCANCODE_KP_1));
     switch (s) {
-    case SDL_SCANCODE_0: return Key::Digit0;
-    case SDL_SCANCODE_KP_0: return Key::Numpad0;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Enter;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_GRAVE: return Key::Backquote;
-    case SDL_SCANCODE_APOSTROPHE: return Key::Quote;
-    case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
-    case SDL_SCANCODE_COMMA: return Key::Comma;
-    case SDL_SCANCODE_PERIOD: return Key::Period;
-    case SDL_SCANCODE_SLASH: return Key::Slash;
-    case SDL_SCANCODE_BACKSLASH: return Key::Backslash;
-    case SDL_SCANCODE_LEFTBRACKET: return Key::LeftBracket;
-    case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
-    case SDL_SCANCODE_MINUS: return Key::Minus;
-    case SDL_SCANCODE_EQUALS: return Key::Equals;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-    case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-    case SDL_SCANCODE_LGUI: return Key::LeftMeta;
-    case SDL_SCANCODE_RGUI: return Key::RightMeta;
-    case SDL_SCANCODE_APPLICATION: return Key::ContextMenu;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_LEFT: return Key::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return Key::RightArrow;
-    case SDL_SCANCODE_UP: return Key::UpArrow;
-    case SDL_SCANCODE_DOWN: return Key::DownArrow;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
-    case SDL_SCANCODE_PAGEUP: return Key::PageUp;
-    case SDL_SCANCODE_HOME: return Key::Home;
-    case SDL_SCANCODE_END: return Key::End;
-    case SDL_SCANCODE_INSERT: return Key::Insert;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
-    case SDL_SCANCODE_CAPSLOCK: return Key::CapsLock;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return Key::NumLock;
-    case SDL_SCANCODE_PRINTSCREEN: return Key::PrintScreen;
-    case SDL_SCANCODE_SCROLLLOCK: return Key::ScrollLock;
-    case SDL_SCANCODE_PAUSE: return Key::Pause;
-    case SDL_SCANCODE_KP_ENTER: return Key::NumpadEnter;
-    case SDL_SCANCODE_KP_DIVIDE: return Key::NumpadDivide;
-    case SDL_SCANCODE_KP_MULTIPLY: return Key::NumpadMultiply;
-    case SDL_SCANCODE_KP_PLUS: return Key::NumpadPlus;
-    case SDL_SCANCODE_KP_MINUS: return Key::NumpadMinus;
-    case SDL_SCANCODE_KP_PERIOD: return Key::NumpadPeriod;
-    case SDL_SCANCODE_KP_EQUALS: return Key::NumpadEquals;
-    default: return std::nullopt;
+    case SDL_SCANCODE_0:
+        return Key::Digit0;
+    case SDL_SCANCODE_KP_0:
+        return Key::Numpad0;
+    case SDL_SCANCODE_SPACE:
+        return Key::Space;
+    case SDL_SCANCODE_RETURN:
+        return Key::Enter;
+    case SDL_SCANCODE_TAB:
+        return Key::Tab;
+    case SDL_SCANCODE_GRAVE:
+        return Key::Backquote;
+    case SDL_SCANCODE_APOSTROPHE:
+        return Key::Quote;
+    case SDL_SCANCODE_SEMICOLON:
+        return Key::Semicolon;
+    case SDL_SCANCODE_COMMA:
+        return Key::Comma;
+    case SDL_SCANCODE_PERIOD:
+        return Key::Period;
+    case SDL_SCANCODE_SLASH:
+        return Key::Slash;
+    case SDL_SCANCODE_BACKSLASH:
+        return Key::Backslash;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return Key::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return Key::RightBracket;
+    case SDL_SCANCODE_MINUS:
+        return Key::Minus;
+    case SDL_SCANCODE_EQUALS:
+        return Key::Equals;
+    case SDL_SCANCODE_LSHIFT:
+        return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+        return Key::RightShift;
+    case SDL_SCANCODE_LALT:
+        return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+        return Key::RightAlt;
+    case SDL_SCANCODE_LCTRL:
+        return Key::LeftCtrl;
+    case SDL_SCANCODE_RCTRL:
+        return Key::RightCtrl;
+    case SDL_SCANCODE_LGUI:
+        return Key::LeftMeta;
+    case SDL_SCANCODE_RGUI:
+        return Key::RightMeta;
+    case SDL_SCANCODE_APPLICATION:
+        return Key::ContextMenu;
+    case SDL_SCANCODE_ESCAPE:
+        return Key::Escape;
+    case SDL_SCANCODE_LEFT:
+        return Key::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+        return Key::RightArrow;
+    case SDL_SCANCODE_UP:
+        return Key::UpArrow;
+    case SDL_SCANCODE_DOWN:
+        return Key::DownArrow;
+    case SDL_SCANCODE_BACKSPACE:
+        return Key::Backspace;
+    case SDL_SCANCODE_PAGEDOWN:
+        return Key::PageDown;
+    case SDL_SCANCODE_PAGEUP:
+        return Key::PageUp;
+    case SDL_SCANCODE_HOME:
+        return Key::Home;
+    case SDL_SCANCODE_END:
+        return Key::End;
+    case SDL_SCANCODE_INSERT:
+        return Key::Insert;
+    case SDL_SCANCODE_DELETE:
+        return Key::Delete;
+    case SDL_SCANCODE_CAPSLOCK:
+        return Key::CapsLock;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+        return Key::NumLock;
+    case SDL_SCANCODE_PRINTSCREEN:
+        return Key::PrintScreen;
+    case SDL_SCANCODE_SCROLLLOCK:
+        return Key::ScrollLock;
+    case SDL_SCANCODE_PAUSE:
+        return Key::Pause;
+    case SDL_SCANCODE_KP_ENTER:
+        return Key::NumpadEnter;
+    case SDL_SCANCODE_KP_DIVIDE:
+        return Key::NumpadDivide;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return Key::NumpadMultiply;
+    case SDL_SCANCODE_KP_PLUS:
+        return Key::NumpadPlus;
+    case SDL_SCANCODE_KP_MINUS:
+        return Key::NumpadMinus;
+    case SDL_SCANCODE_KP_PERIOD:
+        return Key::NumpadPeriod;
+    case SDL_SCANCODE_KP_EQUALS:
+        return Key::NumpadEquals;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<GamepadButton> SdlInput::ButtonOf(SDL_GameControllerButton b) {
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return GamepadButton::South;
-    case SDL_CONTROLLER_BUTTON_B: return GamepadButton::East;
-    case SDL_CONTROLLER_BUTTON_X: return GamepadButton::West;
-    case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::North;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
-    case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
-    case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Select;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStickPress;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStickPress;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_A:
+        return GamepadButton::South;
+    case SDL_CONTROLLER_BUTTON_B:
+        return GamepadButton::East;
+    case SDL_CONTROLLER_BUTTON_X:
+        return GamepadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return GamepadButton::North;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_START:
+        return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return GamepadButton::Select;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        return GamepadButton::LeftStickPress;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        return GamepadButton::RightStickPress;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return GamepadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return GamepadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return GamepadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return GamepadButton::DpadRight;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<GamepadAxis> SdlInput::AxisOf(SDL_GameControllerAxis a) {
     switch (a) {
-    case SDL_CONTROLLER_AXIS_LEFTX: return GamepadAxis::LeftStickX;
-    case SDL_CONTROLLER_AXIS_LEFTY: return GamepadAxis::LeftStickY;
-    case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadAxis::RightStickX;
-    case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadAxis::RightStickY;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadAxis::LeftTrigger;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadAxis::RightTrigger;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        return GamepadAxis::LeftStickX;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        return GamepadAxis::LeftStickY;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        return GamepadAxis::RightStickX;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        return GamepadAxis::RightStickY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        return GamepadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        return GamepadAxis::RightTrigger;
+    default:
+        return std::nullopt;
     }
 }
 
 float SdlInput::AxisValue(SDL_GameControllerAxis a, Sint16 v) {
     // -32768 would overshoot -1 by a hair; the two halves are scaled alike.
     float f = std::max(-1.0f, float(v) / 32767.0f);
-    if (a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return std::max(0.0f, f);
+    if (a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+        return std::max(0.0f, f);
     if (a == SDL_CONTROLLER_AXIS_LEFTY || a == SDL_CONTROLLER_AXIS_RIGHTY) return -f; // SDL's y points down
     return f;
 }
@@ -150,7 +225,8 @@ void SdlInput::OpenController(int deviceIndex) {
     }
     controllers_[id] = c;
     order_.push_back(id);
-    engine::Log::Infof("input: controller connected: {}", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+    engine::Log::Infof("input: controller connected: {}",
+                       SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
     if (active_ < 0) {
         active_ = id;
         devices_.Queue(InputEvent::GamepadConnected(true));
@@ -158,9 +234,11 @@ void SdlInput::OpenController(int deviceIndex) {
 }
 
 void SdlInput::ReleasePad() {
-    for (int b : heldPad_) devices_.Queue(InputEvent::GamepadButtonChange(GamepadButton(b), false));
+    for (int b : heldPad_)
+        devices_.Queue(InputEvent::GamepadButtonChange(GamepadButton(b), false));
     heldPad_.clear();
-    for (int a = 0; a < engine::kGamepadAxisCount; ++a) devices_.Queue(InputEvent::GamepadAxisChange(GamepadAxis(a), 0));
+    for (int a = 0; a < engine::kGamepadAxisCount; ++a)
+        devices_.Queue(InputEvent::GamepadAxisChange(GamepadAxis(a), 0));
 }
 
 void SdlInput::CloseController(SDL_JoystickID id) {
@@ -199,11 +277,14 @@ int SdlInput::FingerId(SDL_TouchID touch, SDL_FingerID finger, bool create) {
 }
 
 void SdlInput::ReleaseAll() {
-    for (Key k : heldKeys_) devices_.QueueKey(k, false);
+    for (Key k : heldKeys_)
+        devices_.QueueKey(k, false);
     heldKeys_.clear();
-    for (int b : heldMouse_) devices_.QueueMouseButton(engine::MouseButton(b), false);
+    for (int b : heldMouse_)
+        devices_.QueueMouseButton(engine::MouseButton(b), false);
     heldMouse_.clear();
-    for (auto& [key, id] : fingers_) devices_.Queue(InputEvent::Touch(InputEvent::Type::TouchCancel, id, {}));
+    for (auto& [key, id] : fingers_)
+        devices_.Queue(InputEvent::Touch(InputEvent::Type::TouchCancel, id, {}));
     fingers_.clear();
     if (active_ >= 0) ReleasePad();
 }
@@ -233,12 +314,23 @@ bool SdlInput::Handle(const SDL_Event& e) {
         if (e.button.which == SDL_TOUCH_MOUSEID) return true;
         int b = -1;
         switch (e.button.button) {
-        case SDL_BUTTON_LEFT: b = int(engine::MouseButton::Left); break;
-        case SDL_BUTTON_RIGHT: b = int(engine::MouseButton::Right); break;
-        case SDL_BUTTON_MIDDLE: b = int(engine::MouseButton::Middle); break;
-        case SDL_BUTTON_X1: b = int(engine::MouseButton::Back); break;
-        case SDL_BUTTON_X2: b = int(engine::MouseButton::Forward); break;
-        default: return true;
+        case SDL_BUTTON_LEFT:
+            b = int(engine::MouseButton::Left);
+            break;
+        case SDL_BUTTON_RIGHT:
+            b = int(engine::MouseButton::Right);
+            break;
+        case SDL_BUTTON_MIDDLE:
+            b = int(engine::MouseButton::Middle);
+            break;
+        case SDL_BUTTON_X1:
+            b = int(engine::MouseButton::Back);
+            break;
+        case SDL_BUTTON_X2:
+            b = int(engine::MouseButton::Forward);
+            break;
+        default:
+            return true;
         }
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         // Where the press happened first, so a click lands on the button under it.
@@ -277,8 +369,12 @@ bool SdlInput::Handle(const SDL_Event& e) {
         }
         return true;
     }
-    case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); return true;
-    case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); return true;
+    case SDL_CONTROLLERDEVICEADDED:
+        OpenController(e.cdevice.which);
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        CloseController(e.cdevice.which);
+        return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         if (e.cbutton.which != active_) return true;
@@ -295,7 +391,9 @@ bool SdlInput::Handle(const SDL_Event& e) {
     case SDL_CONTROLLERAXISMOTION: {
         if (e.caxis.which != active_) return true;
         auto a = AxisOf(SDL_GameControllerAxis(e.caxis.axis));
-        if (a) devices_.Queue(InputEvent::GamepadAxisChange(*a, AxisValue(SDL_GameControllerAxis(e.caxis.axis), e.caxis.value)));
+        if (a)
+            devices_.Queue(InputEvent::GamepadAxisChange(
+                *a, AxisValue(SDL_GameControllerAxis(e.caxis.axis), e.caxis.value)));
         return true;
     }
     case SDL_JOYDEVICEADDED:
@@ -327,7 +425,8 @@ bool SdlInput::Handle(const SDL_Event& e) {
         devices_.Queue({InputEvent::Type::JoystickHat, 0, false, {x, y}, 0});
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

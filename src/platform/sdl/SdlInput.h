@@ -47,7 +47,8 @@ public:
     // SDL axis value to the engine's range: sticks -1..1 with y up, triggers 0..1.
     static float AxisValue(SDL_GameControllerAxis a, Sint16 v);
     // A window point (origin top left, y down) to drawable pixels from the bottom left.
-    static engine::Vector2 ToPixels(float x, float y, int width, int height, int drawableWidth, int drawableHeight);
+    static engine::Vector2 ToPixels(float x, float y, int width, int height, int drawableWidth,
+                                    int drawableHeight);
 
 private:
     void OpenController(int deviceIndex);

@@ -296,27 +296,50 @@ void main() {
 }
 )";
 
-// ---- Contact shadow: a soft dark disc under a character, for when the light is overhead ----
+// ---- Outlines found on the screen: the scene's picture with a dark line wherever depth jumps ----
+// For software rasterisers, where a second pass over every triangle costs more than one pass over
+// the pixels. The reciprocal of view depth is linear across any plane, so its second difference is
+// zero on flat and gently curved surfaces and large at a silhouette; taking only the positive part
+// puts the line on the far side of the edge, outside the nearer object, as the hull outline does,
+// in a dark shade of that object's colour.
 
-const char* const Shaders::kBlobVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-uniform mat4 uViewProj;
+const char* const Shaders::kEdgeVertex = R"(
+layout(location = 0) in vec2 aPos;
 out vec2 vUv;
 void main() {
-    vUv = aUv;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vUv = aPos * 0.5 + 0.5;
+    gl_Position = vec4(aPos, 0.0, 1.0);
 }
 )";
 
-const char* const Shaders::kBlobFragment = R"(
+const char* const Shaders::kEdgeFragment = R"(
 in vec2 vUv;
+uniform sampler2D uColor;
+uniform sampler2D uDepth;
+uniform vec2 uTexel;    // one pixel in texture coordinates
+uniform vec2 uNearFar;
+uniform float uWidth;   // pixels
 uniform float uStrength;
 layout(location = 0) out vec4 fragColor;
+
+float InvDepth(vec2 uv) {
+    float d = texture(uDepth, uv).r * 2.0 - 1.0;
+    float n = uNearFar.x, f = uNearFar.y;
+    return (f + n - d * (f - n)) / (2.0 * n * f);
+}
+
 void main() {
-    vec2 p = vUv * 2.0 - 1.0;
-    float a = clamp(1.0 - dot(p, p), 0.0, 1.0);
-    fragColor = vec4(0.0, 0.0, 0.0, a * a * uStrength);
+    vec2 ox = vec2(uTexel.x * uWidth, 0.0), oy = vec2(0.0, uTexel.y * uWidth);
+    float c = InvDepth(vUv);
+    float l = InvDepth(vUv - ox), r = InvDepth(vUv + ox);
+    float d = InvDepth(vUv - oy), u = InvDepth(vUv + oy);
+    float ex = (l + r - 2.0 * c), ey = (d + u - 2.0 * c);
+    float e = max(ex, ey) / max(c, 1e-6);
+    float edge = smoothstep(0.12, 0.3, e) * uStrength;
+    vec4 base = texture(uColor, vUv);
+    vec2 nearUv = ex > ey ? (l > r ? vUv - ox : vUv + ox) : (d > u ? vUv - oy : vUv + oy);
+    vec3 line = texture(uColor, nearUv).rgb * vec3(0.22, 0.2, 0.24);
+    fragColor = vec4(mix(base.rgb, line, edge), 1.0);
 }
 )";
 

@@ -17,8 +17,8 @@ struct Shaders {
     static const char* const kSkyFragment;
     static const char* const kEffectVertex;
     static const char* const kEffectFragment;
-    static const char* const kBlobVertex;
-    static const char* const kBlobFragment;
+    static const char* const kEdgeVertex;
+    static const char* const kEdgeFragment;
 };
 
 } // namespace platform::sdl

@@ -19,7 +19,9 @@ struct Sample {
 };
 using Shape = std::function<Sample(float x, float y)>;
 
-float Len(float x, float y) { return std::sqrt(x * x + y * y); }
+float Len(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 float Smooth(float e0, float e1, float v) {
     float t = std::clamp((v - e0) / (e1 - e0), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
@@ -30,7 +32,7 @@ bool InStar(float x, float y, int points, float inner, float outer) {
     float r = Len(x, y);
     float seg = 2 * kPi / float(points);
     float f = std::fmod(std::fabs(a) + seg * 0.5f, seg) / seg; // 0.5 at a point
-    float k = std::fabs(f - 0.5f) * 2;                          // 0 at a point, 1 between
+    float k = std::fabs(f - 0.5f) * 2;                         // 0 at a point, 1 between
     return r < outer + (inner - outer) * k;
 }
 
@@ -73,7 +75,8 @@ Shape Make(std::string_view n) {
             float r = std::max(std::fabs(x), std::fabs(y)) * 0.5f + Len(x, y) * 0.5f;
             return Sample{Smooth(0.45f, 1.05f, r), 1};
         };
-    if (n == "gradient") return [](float, float y) { return Sample{std::clamp((1 - y) * 0.5f, 0.0f, 1.0f), 1}; };
+    if (n == "gradient")
+        return [](float, float y) { return Sample{std::clamp((1 - y) * 0.5f, 0.0f, 1.0f), 1}; };
     if (n == "coin")
         return [](float x, float y) {
             float r = Len(x, y);
@@ -82,14 +85,16 @@ Shape Make(std::string_view n) {
             if (r < 0.5f && InStar(x, y, 5, 0.2f, 0.45f)) shade = 0.7f;
             return Sample{1, shade};
         };
-    if (n == "heart") return [](float x, float y) { return Sample{InHeart(x, y) ? 1.0f : 0.0f, 0.9f + 0.1f * y}; };
+    if (n == "heart")
+        return [](float x, float y) { return Sample{InHeart(x, y) ? 1.0f : 0.0f, 0.9f + 0.1f * y}; };
     if (n == "shield")
         return [](float x, float y) {
             bool in = InShield(x, y);
             bool inner = InShield(x * 1.25f, y * 1.2f + 0.04f);
             return Sample{in ? 1.0f : 0.0f, inner ? (x < 0 ? 1.0f : 0.85f) : 0.65f};
         };
-    if (n == "star") return [](float x, float y) { return Sample{InStar(x, y, 5, 0.42f, 0.97f) ? 1.0f : 0.0f, 1}; };
+    if (n == "star")
+        return [](float x, float y) { return Sample{InStar(x, y, 5, 0.42f, 0.97f) ? 1.0f : 0.0f, 1}; };
     if (n == "burst")
         return [](float x, float y) { return Sample{InStar(x, y, 10, 0.55f, 0.97f) ? 1.0f : 0.0f, 1}; };
     if (n == "pause")
@@ -115,8 +120,8 @@ Shape Make(std::string_view n) {
 } // namespace
 
 std::vector<std::string> SpriteBook::Names() {
-    return {"circle", "ring", "glow", "vignette", "gradient", "coin", "heart", "shield",
-            "star",   "burst", "pause", "play",    "close",   "arrowUp"};
+    return {"circle", "ring", "glow",  "vignette", "gradient", "coin",  "heart",
+            "shield", "star", "burst", "pause",    "play",     "close", "arrowUp"};
 }
 
 std::shared_ptr<engine::Texture> SpriteBook::Get(std::string_view name) {

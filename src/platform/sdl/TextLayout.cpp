@@ -40,10 +40,12 @@ std::vector<TextLayout::Line> TextLayout::BreakLines(const FontAtlas& font, std:
             }
             if (end < para.size() && lastSpace != std::string::npos && lastSpace > start) end = lastSpace;
             std::vector<char32_t> text(para.begin() + long(start), para.begin() + long(end));
-            while (!text.empty() && text.back() == U' ') text.pop_back(); // trailing spaces take no room
+            while (!text.empty() && text.back() == U' ')
+                text.pop_back(); // trailing spaces take no room
             lines.push_back({text, Advance(font, text, 0, text.size())});
             start = end;
-            while (start < para.size() && para[start] == U' ') ++start;
+            while (start < para.size() && para[start] == U' ')
+                ++start;
             if (start >= para.size()) break;
         }
         para.clear();
@@ -85,7 +87,8 @@ TextLayout::Result TextLayout::Layout(const FontAtlas& font, std::string_view ut
         lines = BreakLines(font, utf8, rect.width / scale, style.wrap);
         if (!style.bestFit || size <= style.minFontSize) break;
         float widest = 0;
-        for (auto& l : lines) widest = std::max(widest, l.width * scale);
+        for (auto& l : lines)
+            widest = std::max(widest, l.width * scale);
         float tall = float(lines.size()) * font.lineHeight() * scale * style.lineSpacing;
         if (widest <= rect.width + 0.5f && tall <= rect.height + 0.5f) break;
         size = std::max(style.minFontSize, std::floor(size * 0.9f));
@@ -97,9 +100,15 @@ TextLayout::Result TextLayout::Layout(const FontAtlas& font, std::string_view ut
     const float blockH = float(lines.size()) * lineH - (font.lineGap() * scale * style.lineSpacing);
     float top;
     switch (style.vertical) {
-    case Align::Start: top = rect.y + rect.height; break;
-    case Align::End: top = rect.y + blockH; break;
-    default: top = rect.y + rect.height * 0.5f + blockH * 0.5f; break;
+    case Align::Start:
+        top = rect.y + rect.height;
+        break;
+    case Align::End:
+        top = rect.y + blockH;
+        break;
+    default:
+        top = rect.y + rect.height * 0.5f + blockH * 0.5f;
+        break;
     }
     float minX = rect.x + rect.width, maxX = rect.x;
     float baseline = top - font.ascent() * scale;
@@ -107,9 +116,15 @@ TextLayout::Result TextLayout::Layout(const FontAtlas& font, std::string_view ut
         float w = line.width * scale;
         float x;
         switch (style.horizontal) {
-        case Align::Start: x = rect.x; break;
-        case Align::End: x = rect.x + rect.width - w; break;
-        default: x = rect.x + (rect.width - w) * 0.5f; break;
+        case Align::Start:
+            x = rect.x;
+            break;
+        case Align::End:
+            x = rect.x + rect.width - w;
+            break;
+        default:
+            x = rect.x + (rect.width - w) * 0.5f;
+            break;
         }
         // Whole pixels keep small text from shimmering as it moves.
         x = std::round(x);
@@ -120,8 +135,8 @@ TextLayout::Result TextLayout::Layout(const FontAtlas& font, std::string_view ut
             const FontAtlas::Glyph* g = font.Find(line.text[i]);
             if (!g) continue;
             if (g->x1 > g->x0 && g->y1 > g->y0)
-                r.quads.push_back({x + g->x0 * scale, by + g->y0 * scale, x + g->x1 * scale, by + g->y1 * scale, g->u0,
-                                   g->v0, g->u1, g->v1});
+                r.quads.push_back({x + g->x0 * scale, by + g->y0 * scale, x + g->x1 * scale,
+                                   by + g->y1 * scale, g->u0, g->v0, g->u1, g->v1});
             x += g->advance * scale;
             if (i + 1 < line.text.size()) x += font.Kerning(line.text[i], line.text[i + 1]) * scale;
         }

@@ -12,10 +12,10 @@ public:
     enum class Align { Start, Centre, End }; // horizontal: left/centre/right; vertical: top/middle/bottom
 
     struct Style {
-        float fontSize = 32;  // pixels from the lowest descender to the highest ascender
+        float fontSize = 32; // pixels from the lowest descender to the highest ascender
         Align horizontal = Align::Centre;
         Align vertical = Align::Centre;
-        bool wrap = true;     // break lines at spaces to fit the width
+        bool wrap = true;      // break lines at spaces to fit the width
         float lineSpacing = 1; // multiple of the font's line height
         // Shrink the size, down to minFontSize, until the text fits the rectangle.
         bool bestFit = false;
@@ -35,7 +35,7 @@ public:
         std::vector<Quad> quads;
         float fontSize = 0; // after best fit
         int lines = 0;
-        Rect bounds;        // the ink's advance box: lines and their widths
+        Rect bounds; // the ink's advance box: lines and their widths
     };
 
     static Result Layout(const FontAtlas& font, std::string_view utf8, const Rect& rect, const Style& style);
@@ -47,7 +47,8 @@ private:
         std::vector<char32_t> text;
         float width = 0; // bake pixels
     };
-    static std::vector<Line> BreakLines(const FontAtlas& font, std::string_view utf8, float maxWidthBake, bool wrap);
+    static std::vector<Line> BreakLines(const FontAtlas& font, std::string_view utf8, float maxWidthBake,
+                                        bool wrap);
     static float Advance(const FontAtlas& font, const std::vector<char32_t>& text, size_t from, size_t to);
 };
 

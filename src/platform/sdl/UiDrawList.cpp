@@ -10,7 +10,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float Clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 bool Usable(const UiDrawList::Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
@@ -132,7 +134,8 @@ void RadialFill(const UiDrawList::Rect& r, const UiDrawList::Fill& fill, float a
         arc.push_back(toRect(sx, sy));
     };
     push(start);
-    for (float d : rel) push(start + dir * d);
+    for (float d : rel)
+        push(start + dir * d);
     push(start + dir * sweep);
     pts.push_back(toRect(px, py));
     // Counter-clockwise on screen, whichever way the fill turns.
@@ -151,7 +154,9 @@ std::vector<std::pair<float, float>> UiDrawList::FillPolygon(const Rect& r, cons
     const float amount = fill.method == FillMethod::None ? 1.0f : Clamp01(fill.amount);
     if (amount <= 0) return pts;
     switch (fill.method) {
-    case FillMethod::None: pts = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; break;
+    case FillMethod::None:
+        pts = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        break;
     case FillMethod::Horizontal: {
         float w = r.width * amount;
         float a = fill.origin == 1 ? x1 - w : x0, b = fill.origin == 1 ? x1 : x0 + w;
@@ -166,13 +171,15 @@ std::vector<std::pair<float, float>> UiDrawList::FillPolygon(const Rect& r, cons
     }
     case FillMethod::Radial90:
     case FillMethod::Radial180:
-    case FillMethod::Radial360: RadialFill(r, fill, amount, pts); break;
+    case FillMethod::Radial360:
+        RadialFill(r, fill, amount, pts);
+        break;
     }
     return pts;
 }
 
-void UiDrawList::AddImage(const Rect& r, const void* texture, const UvRect& uv, engine::Color tint, float radius,
-                          const Fill& fill, float ring) {
+void UiDrawList::AddImage(const Rect& r, const void* texture, const UvRect& uv, engine::Color tint,
+                          float radius, const Fill& fill, float ring) {
     if (!Usable(r) || tint.a <= 0) return;
     auto poly = FillPolygon(r, fill);
     if (poly.size() < 3) return;
@@ -185,11 +192,12 @@ void UiDrawList::AddImage(const Rect& r, const void* texture, const UvRect& uv, 
     uint32_t first = uint32_t(vertices_.size());
     for (auto [px, py] : poly) {
         float s = (px - r.x) / r.width, t = (py - r.y) / r.height;
-        Push({px, py, uv.u0 + (uv.u1 - uv.u0) * s, uv.v0 + (uv.v1 - uv.v0) * t, px - cx, py - cy, hw, hh, radius, 1.0f,
-              mode, ring > 0 && std::isfinite(ring) ? ring : 0.0f, col});
+        Push({px, py, uv.u0 + (uv.u1 - uv.u0) * s, uv.v0 + (uv.v1 - uv.v0) * t, px - cx, py - cy, hw, hh,
+              radius, 1.0f, mode, ring > 0 && std::isfinite(ring) ? ring : 0.0f, col});
     }
     // Every fill polygon is convex or star-shaped around its first point, so a fan covers it.
-    for (uint32_t i = 1; i + 1 < poly.size(); ++i) Triangle(first, first + i, first + i + 1);
+    for (uint32_t i = 1; i + 1 < poly.size(); ++i)
+        Triangle(first, first + i, first + i + 1);
 }
 
 void UiDrawList::AddText(const TextLayout::Result& text, float bakeSize, engine::Color color, float outline,

@@ -23,7 +23,7 @@ public:
         float radius; // corner radius, pixels
         float soft;   // edge softness in pixels (1 for a crisp anti-aliased edge); text: edge threshold
         float mode;
-        float ring;   // ring thickness in pixels; 0 fills the shape
+        float ring;     // ring thickness in pixels; 0 fills the shape
         uint32_t color; // RGBA8, straight alpha
     };
 

@@ -37,7 +37,8 @@ unsigned UploadAtlas(const FontAtlas& font) {
 
 } // namespace
 
-bool UiRenderer::Init(const FontAtlas& font, const FontAtlas& bold, GlShader::Dialect dialect, std::string& why) {
+bool UiRenderer::Init(const FontAtlas& font, const FontAtlas& bold, GlShader::Dialect dialect,
+                      std::string& why) {
     if (!shader_.Build("interface", Shaders::kUiVertex, Shaders::kUiFragment, dialect, why)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -58,7 +59,8 @@ bool UiRenderer::Init(const FontAtlas& font, const FontAtlas& bold, GlShader::Di
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, radius)));
     glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(V, color)));
+    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(V, color)));
     glBindVertexArray(0);
 
     fontTexture_ = UploadAtlas(font);

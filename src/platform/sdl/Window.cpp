@@ -102,8 +102,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
 #endif
     w->RefreshSize();
-    w->description_ = fmt::format("window: {}x{} points, {}x{} pixels, OpenGL {} on {}", w->width_, w->height_,
-                                  w->drawableWidth_, w->drawableHeight_,
+    w->description_ = fmt::format("window: {}x{} points, {}x{} pixels, OpenGL {} on {}", w->width_,
+                                  w->height_, w->drawableWidth_, w->drawableHeight_,
                                   reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return w;
@@ -115,7 +115,9 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+bool Window::minimised() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
 
 void Window::SetFullscreen(bool on) {
     if (on == fullscreen_) return;
@@ -142,12 +144,15 @@ bool Window::RefreshSize() {
     return changed;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 int Window::refreshRate() const {
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24) return mode.refresh_rate;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24)
+        return mode.refresh_rate;
     return 60;
 }
 

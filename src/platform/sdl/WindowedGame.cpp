@@ -13,6 +13,7 @@
 #include "platform/sdl/Window.h"
 #include "sdk/AppStateEventNotifier.h"
 #include "sdk/SdkRuntime.h"
+#include "sdk/SdkSettings.h"
 
 #include <chrono>
 #include <thread>
@@ -47,8 +48,20 @@ WindowedGame::WindowedGame(const RunOptions& options, Window& window, FrameRende
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::Log::Warningf("input: no game controllers ({})", SDL_GetError());
     input_ = std::make_unique<SdlInput>(e.GetService<engine::InputDevices>());
-    input_->SetWindowSize(window_.width(), window_.height(), window_.drawableWidth(), window_.drawableHeight());
+    input_->SetWindowSize(window_.width(), window_.height(), window_.drawableWidth(),
+                          window_.drawableHeight());
     input_->OpenConnected();
+
+    // A bot or a script cannot press the close button: their full-screen ads close themselves, as
+    // they do headless.
+    if (options_.autoplay || !options_.inputFile.empty()) {
+        sdk::SdkRuntime& ads = e.GetService<sdk::SdkRuntime>();
+        sdk::SdkSettings s = ads.settings();
+        if (!s.autoCloseAds) {
+            s.autoCloseAds = true;
+            ads.Configure(s);
+        }
+    }
 
     renderer_.showStats = options_.dev;
     clock_.SetMaxFps(options_.maxFps > 0 ? options_.maxFps : 0);
@@ -69,7 +82,8 @@ void WindowedGame::SyncScreenSize() {
     d.orientation = d.screenWidth >= d.screenHeight ? engine::ScreenOrientation::LandscapeLeft
                                                     : engine::ScreenOrientation::Portrait;
     if (input_)
-        input_->SetWindowSize(window_.width(), window_.height(), window_.drawableWidth(), window_.drawableHeight());
+        input_->SetWindowSize(window_.width(), window_.height(), window_.drawableWidth(),
+                              window_.drawableHeight());
 }
 
 bool WindowedGame::PauseFight(engine::Engine& e) {
@@ -86,7 +100,8 @@ void WindowedGame::SetBackground(bool background) {
     if (background == background_) return;
     background_ = background;
     engine::Log::Info(background ? "window: in the background" : "window: back in the foreground");
-    sdk::AppStateEventNotifier::NotifyAppStateChanged(background ? sdk::AppState::Background : sdk::AppState::Foreground);
+    sdk::AppStateEventNotifier::NotifyAppStateChanged(background ? sdk::AppState::Background
+                                                                 : sdk::AppState::Foreground);
     if (audio_) audio_->Pause(background);
     if (background) {
         input_->ReleaseAll();
@@ -105,63 +120,94 @@ void WindowedGame::HandleWindowEvent(const SDL_WindowEvent& w) {
         SyncScreenSize();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN: SetBackground(true); break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        SetBackground(true);
+        break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_MAXIMIZED: SetBackground(false); break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        SetBackground(false);
+        break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // Keys held while the focus goes would never be released.
         input_->ReleaseAll();
         PauseFight(session_->engine());
         break;
-    case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-    default: break;
+    case SDL_WINDOWEVENT_CLOSE:
+        quit_ = true;
+        break;
+    default:
+        break;
     }
 }
 
 bool WindowedGame::HandleAdPointer(const SDL_Event& ev) {
-    // A full-screen ad covers the game: pointers go to the ad alone, and its close button ends it.
     const AdPainter::Layout& ad = renderer_.adLayout();
-    sdk::SdkRuntime* sdk = sdk::SdkRuntime::Current();
-    if (!sdk || !sdk->overlay()) return false;
-    bool release = false;
+    if (!ad.overlay && ad.banners.empty()) return false;
+    // Where a press or release lands, in drawable pixels from the bottom left.
+    bool press = false, release = false;
     float x = 0, y = 0;
-    if (ev.type == SDL_MOUSEBUTTONUP && ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
-        engine::Vector2 p = SdlInput::ToPixels(float(ev.button.x), float(ev.button.y), window_.width(), window_.height(),
-                                               window_.drawableWidth(), window_.drawableHeight());
+    if ((ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) &&
+        ev.button.which != SDL_TOUCH_MOUSEID) {
+        engine::Vector2 p =
+            SdlInput::ToPixels(float(ev.button.x), float(ev.button.y), window_.width(), window_.height(),
+                               window_.drawableWidth(), window_.drawableHeight());
         x = p.x;
         y = p.y;
-        release = true;
-    } else if (ev.type == SDL_FINGERUP) {
+        press = ev.type == SDL_MOUSEBUTTONDOWN;
+        release = !press && ev.button.button == SDL_BUTTON_LEFT;
+    } else if (ev.type == SDL_FINGERDOWN || ev.type == SDL_FINGERUP) {
         x = ev.tfinger.x * float(window_.drawableWidth());
         y = (1.0f - ev.tfinger.y) * float(window_.drawableHeight());
-        release = true;
-    } else if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !ev.key.repeat) {
-        // The desktop's back button.
-        sdk->CloseOverlay();
-        return true;
+        press = ev.type == SDL_FINGERDOWN;
+        release = !press;
     }
-    if (release && ad.overlay && AdPainter::Contains(ad.closeButton, x, y)) sdk->CloseOverlay();
-    switch (ev.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: return true;
-    default: return false;
+    sdk::SdkRuntime* sdk = sdk::SdkRuntime::Current();
+    if (ad.overlay && sdk && sdk->overlay()) {
+        // A full-screen ad covers the game: pointers go to the ad alone; its close button (or
+        // Escape, the desktop's back button) ends it.
+        if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !ev.key.repeat) {
+            sdk->CloseOverlay();
+            return true;
+        }
+        if (release && AdPainter::Contains(ad.closeButton, x, y)) sdk->CloseOverlay();
+        switch (ev.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            return true;
+        default:
+            return false;
+        }
     }
+    // A banner sits over the game as a view of its own: a press on it is not a press on the game.
+    if (press)
+        for (const auto& b : ad.banners)
+            if (AdPainter::Contains(b, x, y)) return true;
+    return false;
 }
 
 void WindowedGame::HandleEvent(const SDL_Event& ev) {
     switch (ev.type) {
-    case SDL_QUIT: quit_ = true; return;
-    case SDL_WINDOWEVENT: HandleWindowEvent(ev.window); return;
-    case SDL_APP_WILLENTERBACKGROUND: SetBackground(true); return;
-    case SDL_APP_DIDENTERFOREGROUND: SetBackground(false); return;
+    case SDL_QUIT:
+        quit_ = true;
+        return;
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(ev.window);
+        return;
+    case SDL_APP_WILLENTERBACKGROUND:
+        SetBackground(true);
+        return;
+    case SDL_APP_DIDENTERFOREGROUND:
+        SetBackground(false);
+        return;
     case SDL_KEYDOWN: {
         const SDL_Keysym& k = ev.key.keysym;
-        bool altEnter = (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT);
+        bool altEnter =
+            (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) && (k.mod & KMOD_ALT);
         if (k.scancode == SDL_SCANCODE_F11 || altEnter) {
             if (!ev.key.repeat) {
                 window_.ToggleFullscreen();
@@ -175,7 +221,8 @@ void WindowedGame::HandleEvent(const SDL_Event& ev) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (HandleAdPointer(ev)) return;
     input_->Handle(ev);
@@ -193,45 +240,56 @@ void WindowedGame::MaybeScreenshot() {
         engine::Log::Errorf("screenshot: {}", why);
 }
 
-int WindowedGame::Run() {
-    engine::Engine& e = session_->engine();
-    double fpsStart = Now();
-    int fpsFrames = 0;
-    while (!session_->Finished()) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev);
-        if (quit_) {
-            session_->Quit("window-closed");
-            break;
-        }
-        if (background_ || window_.minimised()) {
-            // Nothing to show and no game time passes: wait for the window to come back.
-            SDL_WaitEventTimeout(nullptr, 100);
-            lastStart_ = 0;
-            continue;
-        }
-        double start = Now();
-        if (lastStart_ > 0) clock_.ObserveFrame(start - lastStart_);
-        lastStart_ = start;
-        double dt = clock_.Tick(start);
-        if (window_.RefreshSize()) SyncScreenSize();
-        session_->Frame(dt);
-        renderer_.Draw(e, window_.drawableWidth(), window_.drawableHeight());
-        MaybeScreenshot();
-        window_.Swap();
+engine::Engine& WindowedGame::engine() {
+    return session_->engine();
+}
 
-        ++fpsFrames;
-        double now = Now();
-        if (now - fpsStart >= 0.5) {
-            renderer_.framesPerSecond = float(fpsFrames / (now - fpsStart));
-            fpsStart = now;
-            fpsFrames = 0;
-        }
-        double wait = clock_.WaitAfter(now);
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+int WindowedGame::exitStatus() const {
+    return session_->endReason().rfind("error", 0) == 0 ? 2 : 0;
+}
+
+bool WindowedGame::Step() {
+    if (session_->Finished()) return false;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev))
+        HandleEvent(ev);
+    if (quit_) {
+        session_->Quit("window-closed");
+        return false;
     }
-    const std::string& reason = session_->endReason();
-    return reason.rfind("error", 0) == 0 ? 2 : 0;
+    if (background_ || window_.minimised()) {
+        // Nothing to show and no game time passes: wait for the window to come back.
+        SDL_WaitEventTimeout(nullptr, 100);
+        lastStart_ = 0;
+        return true;
+    }
+    double start = Now();
+    if (lastStart_ > 0) clock_.ObserveFrame(start - lastStart_);
+    lastStart_ = start;
+    double dt = clock_.Tick(start);
+    if (window_.RefreshSize()) SyncScreenSize();
+    session_->Frame(dt);
+    renderer_.Draw(session_->engine(), window_.drawableWidth(), window_.drawableHeight());
+    MaybeScreenshot();
+    window_.Swap();
+
+    ++fpsFrames_;
+    double now = Now();
+    if (fpsStart_ == 0) fpsStart_ = start;
+    if (now - fpsStart_ >= 0.5) {
+        renderer_.framesPerSecond = float(fpsFrames_ / (now - fpsStart_));
+        fpsStart_ = now;
+        fpsFrames_ = 0;
+    }
+    double wait = clock_.WaitAfter(now);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    return !session_->Finished();
+}
+
+int WindowedGame::Run() {
+    while (Step()) {
+    }
+    return exitStatus();
 }
 
 } // namespace platform::sdl

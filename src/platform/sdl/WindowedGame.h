@@ -34,6 +34,10 @@ public:
 
     // Runs to the end; returns the process exit status.
     int Run();
+    // One pass of the loop: events, a frame, the picture. False once the run is over.
+    bool Step();
+    int exitStatus() const;
+    engine::Engine& engine();
 
     // Pauses a fight in progress through the game's own pause (the panel shows, time stops), as
     // a phone game does when the player leaves it. Nothing happens outside a fight, or when it is
@@ -59,6 +63,8 @@ private:
     bool screenshotTaken_ = false;
     bool quit_ = false;
     double lastStart_ = 0;
+    double fpsStart_ = 0;
+    int fpsFrames_ = 0;
 };
 
 } // namespace platform::sdl

@@ -17,7 +17,9 @@ EffectGeometry::View LookingForward() {
     return {{0, 0, -10}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 }
 
-glm::vec3 P(const EffectGeometry::Vertex& v) { return {v.x, v.y, v.z}; }
+glm::vec3 P(const EffectGeometry::Vertex& v) {
+    return {v.x, v.y, v.z};
+}
 
 } // namespace
 
@@ -31,7 +33,8 @@ TEST(EffectGeometry, BillboardsFaceTheViewerAtTheirSize) {
     EXPECT_NEAR(std::fabs(n.z), 1, 1e-5f); // flat to the view
     EXPECT_NEAR(glm::length(b - a), 0.5f, 1e-5f);
     glm::vec3 mid(0);
-    for (auto& v : g.vertices) mid += P(v) * 0.25f;
+    for (auto& v : g.vertices)
+        mid += P(v) * 0.25f;
     EXPECT_NEAR(glm::length(mid - glm::vec3(1, 2, 3)), 0, 1e-5f);
     // Nothing for particles that cannot show.
     g.AddBillboard(LookingForward(), {0, 0, 0}, 0, engine::Color::white());
@@ -70,7 +73,8 @@ TEST(EffectGeometry, ParticlesOfALocalSystemFollowTheirObject) {
     g.AddParticles(LookingForward(), *ps, o->GetComponent<engine::ParticleSystemRenderer>(),
                    glm::translate(glm::mat4(1), glm::vec3(5, 0, 0)));
     ASSERT_EQ(g.vertices.size(), 12u);
-    for (auto& v : g.vertices) EXPECT_NEAR(v.x, 5, 0.2f);
+    for (auto& v : g.vertices)
+        EXPECT_NEAR(v.x, 5, 0.2f);
 }
 
 TEST(EffectGeometry, RibbonsNarrowAlongTheirWidthsAndTrailsReachTheirObject) {

@@ -56,10 +56,11 @@ TEST(FontAtlas, GlyphsAreDistanceFieldsWithTheEdgeAtHalf) {
     int y0 = int(o->v0 * float(f.height())), y1 = int(o->v1 * float(f.height()));
     int mid = (y0 + y1) / 2;
     auto at = [&](int x, int y) { return int(f.pixels()[size_t(y) * size_t(f.width()) + size_t(x)]); };
-    EXPECT_LT(at(x0, mid), 60);                // padding, outside the edge
-    EXPECT_LT(at((x0 + x1) / 2, mid), 128);    // the hole of the O
+    EXPECT_LT(at(x0, mid), 60);             // padding, outside the edge
+    EXPECT_LT(at((x0 + x1) / 2, mid), 128); // the hole of the O
     int peak = 0;
-    for (int x = x0; x < (x0 + x1) / 2; ++x) peak = std::max(peak, at(x, mid));
+    for (int x = x0; x < (x0 + x1) / 2; ++x)
+        peak = std::max(peak, at(x, mid));
     EXPECT_GT(peak, 160); // the stroke
 }
 
@@ -91,19 +92,20 @@ TEST(FontAtlas, DecodesUtf8AndTurnsBadBytesIntoReplacementCharacters) {
     };
     const Case cases[] = {
         {"A$", U"A$"},
-        {"\xC3\xA9", U"\u00E9"},                         // é
-        {"\xE2\x86\x90", U"\u2190"},                     // ←
-        {"\xF0\x9F\x98\x80", U"\U0001F600"},             // four bytes
-        {"\xC3", U"\uFFFD"},                             // cut short
-        {"\xE2\x86", U"\uFFFD\uFFFD"},                   // cut short, one mark a byte
-        {"\x80x", U"\uFFFDx"},                           // stray continuation byte
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                   // overlong '/'
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},         // a surrogate
+        {"\xC3\xA9", U"\u00E9"},                 // é
+        {"\xE2\x86\x90", U"\u2190"},             // ←
+        {"\xF0\x9F\x98\x80", U"\U0001F600"},     // four bytes
+        {"\xC3", U"\uFFFD"},                     // cut short
+        {"\xE2\x86", U"\uFFFD\uFFFD"},           // cut short, one mark a byte
+        {"\x80x", U"\uFFFDx"},                   // stray continuation byte
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},           // overlong '/'
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"}, // a surrogate
         {"\xFF", U"\uFFFD"},
     };
     for (const auto& c : cases) {
         std::u32string got;
-        for (size_t i = 0; i < c.text.size();) got += FontAtlas::NextCodepoint(c.text, i);
+        for (size_t i = 0; i < c.text.size();)
+            got += FontAtlas::NextCodepoint(c.text, i);
         EXPECT_EQ(got, c.expect) << "input of " << c.text.size() << " bytes";
     }
 }

@@ -9,7 +9,7 @@ TEST(FrameClock, MeasuresFramesAndCapsLongOnes) {
     EXPECT_NEAR(c.Tick(100.0), 1.0 / 60, 1e-9); // the first frame steps one nominal frame
     EXPECT_NEAR(c.Tick(100.02), 0.02, 1e-9);
     EXPECT_NEAR(c.Tick(103.0), FrameClock::kMaxDelta, 1e-9); // a stall is not a burst of movement
-    EXPECT_EQ(c.Tick(102.0), 0);                              // a clock that went back steps nothing
+    EXPECT_EQ(c.Tick(102.0), 0);                             // a clock that went back steps nothing
     c.Reset();
     EXPECT_NEAR(c.Tick(500.0), 1.0 / 60, 1e-9); // the time away does not count
     EXPECT_EQ(c.WaitAfter(500.001), 0);         // no cap: never waits
@@ -32,13 +32,15 @@ TEST(FrameClock, ACapSpacesFramesAndALateFrameDoesNotMakeOthersHurry) {
 TEST(FrameClock, FollowingTheDisplayCapsOnlyWhenVsyncDoesNotPace) {
     FrameClock paced;
     paced.FollowDisplay(60);
-    for (int i = 0; i < 120; ++i) paced.ObserveFrame(1.0 / 60);
+    for (int i = 0; i < 120; ++i)
+        paced.ObserveFrame(1.0 / 60);
     EXPECT_FALSE(paced.cappedForDisplay());
     EXPECT_EQ(paced.period(), 0);
 
     FrameClock unpaced;
     unpaced.FollowDisplay(60);
-    for (int i = 0; i < 59; ++i) unpaced.ObserveFrame(0.002);
+    for (int i = 0; i < 59; ++i)
+        unpaced.ObserveFrame(0.002);
     EXPECT_FALSE(unpaced.cappedForDisplay()); // not yet a second of frames
     unpaced.ObserveFrame(0.002);
     EXPECT_TRUE(unpaced.cappedForDisplay());

@@ -12,8 +12,8 @@ TEST(OutlineMesh, HardCornersShareOneNormalSoTheShellStaysClosed) {
     ASSERT_EQ(n.size(), box->vertices.size());
     for (size_t i = 0; i < n.size(); ++i) {
         engine::Vector3 p = box->vertices[i];
-        engine::Vector3 diagonal = engine::Vector3(p.x > 0 ? 1.f : -1.f, p.y > 0 ? 1.f : -1.f, p.z > 0 ? 1.f : -1.f)
-                                       .normalized();
+        engine::Vector3 diagonal =
+            engine::Vector3(p.x > 0 ? 1.f : -1.f, p.y > 0 ? 1.f : -1.f, p.z > 0 ? 1.f : -1.f).normalized();
         EXPECT_TRUE(n[i] == diagonal) << i;
     }
 }
@@ -21,7 +21,8 @@ TEST(OutlineMesh, HardCornersShareOneNormalSoTheShellStaysClosed) {
 TEST(OutlineMesh, SmoothMeshesKeepTheirNormalsAndSeamsDoNotTilt) {
     auto sphere = engine::Mesh::Sphere(1, 16, 8);
     auto n = OutlineMesh::SmoothNormals(sphere->vertices, sphere->normals);
-    for (size_t i = 0; i < n.size(); ++i) EXPECT_GT(engine::Vector3::Dot(n[i], sphere->vertices[i].normalized()), 0.999f);
+    for (size_t i = 0; i < n.size(); ++i)
+        EXPECT_GT(engine::Vector3::Dot(n[i], sphere->vertices[i].normalized()), 0.999f);
     // A card seen from both sides: the normals cancel, each vertex keeps its own.
     std::vector<engine::Vector3> pos{{0, 0, 0}, {0, 0, 0}};
     std::vector<engine::Vector3> nor{{0, 0, 1}, {0, 0, -1}};
@@ -34,5 +35,6 @@ TEST(OutlineMesh, SmoothMeshesKeepTheirNormalsAndSeamsDoNotTilt) {
 TEST(OutlineMesh, FaceNormalsFollowTheEngineWinding) {
     auto box = engine::Mesh::Box();
     auto n = OutlineMesh::FaceNormals(box->vertices, box->triangles);
-    for (size_t i = 0; i < n.size(); ++i) EXPECT_TRUE(n[i] == box->normals[i]) << i;
+    for (size_t i = 0; i < n.size(); ++i)
+        EXPECT_TRUE(n[i] == box->normals[i]) << i;
 }

@@ -59,23 +59,27 @@ TEST(CanvasPainter, ButtonsGetARaisedEdgeAndAKeyCapWithTheirShortcut) {
     SpriteBook sprites;
     std::vector<std::shared_ptr<const engine::Texture>> textures;
     UiDrawList plain;
-    CanvasPainter::Paint(e, plain, TheFonts().get(), sprites, textures);
+    CanvasPainter::Paint(e, plain, TheFonts().get(), sprites, textures, 1280, 720);
     EXPECT_EQ(CountMode(plain, UiDrawList::Mode::BoldText), 0u);
 
     button->keyboardShortcut = engine::Key::J;
     button->gamepadShortcut = engine::GamepadButton::West;
     UiDrawList withKey;
-    CanvasPainter::Paint(e, withKey, TheFonts().get(), sprites, textures);
+    CanvasPainter::Paint(e, withKey, TheFonts().get(), sprites, textures, 1280, 720);
     // "J / X" in bold on the key cap.
     EXPECT_EQ(CountMode(withKey, UiDrawList::Mode::BoldText), 3u * 4u); // spaces have no quad
     EXPECT_GT(withKey.vertices().size(), plain.vertices().size());
 
     // The cap sits on the top-right corner, half outside the button.
     UiDrawList::Rect r{100, 100, 200, 100};
-    auto cap = CanvasPainter::ShortcutRect(r, 30, 30);
+    auto cap = CanvasPainter::ShortcutRect(r, 30, 30, 1280, 720);
     EXPECT_GT(cap.x + cap.width, r.x + r.width);
     EXPECT_LT(cap.x, r.x + r.width);
     EXPECT_GT(cap.y + cap.height, r.y + r.height);
+    // A button in the top corner keeps its cap on the screen.
+    auto corner = CanvasPainter::ShortcutRect({1180, 640, 100, 80}, 60, 30, 1280, 720);
+    EXPECT_LE(corner.x + corner.width, 1280);
+    EXPECT_LE(corner.y + corner.height, 720);
 }
 
 TEST(CanvasPainter, ItemsMapToShapesFillsSpritesAndText) {
@@ -88,10 +92,11 @@ TEST(CanvasPainter, ItemsMapToShapesFillsSpritesAndText) {
     bar.imageType = engine::ImageType::Filled;
     bar.fillAmount = 0.5f;
     UiDrawList l;
-    CanvasPainter::PaintItem(bar, l, TheFonts().get(), sprites, textures);
+    CanvasPainter::PaintItem(bar, l, TheFonts().get(), sprites, textures, 1280, 720);
     ASSERT_EQ(l.vertices().size(), 4u);
     float maxX = 0;
-    for (auto& v : l.vertices()) maxX = std::max(maxX, v.x);
+    for (auto& v : l.vertices())
+        maxX = std::max(maxX, v.x);
     EXPECT_FLOAT_EQ(maxX, 200); // half the bar
     EXPECT_FLOAT_EQ(l.vertices()[0].radius, 20);
 
@@ -100,7 +105,7 @@ TEST(CanvasPainter, ItemsMapToShapesFillsSpritesAndText) {
     coin.shape = engine::ImageShape::Sprite;
     coin.sprite = "coin";
     UiDrawList l2;
-    CanvasPainter::PaintItem(coin, l2, TheFonts().get(), sprites, textures);
+    CanvasPainter::PaintItem(coin, l2, TheFonts().get(), sprites, textures, 1280, 720);
     ASSERT_EQ(textures.size(), 1u);
     ASSERT_EQ(l2.commands().size(), 1u);
     EXPECT_EQ(l2.commands()[0].texture, textures[0].get());
@@ -112,7 +117,7 @@ TEST(CanvasPainter, ItemsMapToShapesFillsSpritesAndText) {
     text.fontSize = 40;
     text.color = engine::Color(1, 0.9f, 0.2f, 1);
     UiDrawList l3;
-    CanvasPainter::PaintItem(text, l3, TheFonts().get(), sprites, textures);
+    CanvasPainter::PaintItem(text, l3, TheFonts().get(), sprites, textures, 1280, 720);
     // Three glyphs, each twice: a dark edge under the light text.
     EXPECT_EQ(CountMode(l3, UiDrawList::Mode::Text), 3u * 4u * 2u);
 }

@@ -19,8 +19,8 @@ using platform::sdl::PngFile;
 TEST(PngFile, WritesTheImageTopRowFirstAndReadsBackTheSame) {
     const int w = 3, h = 2;
     // GL order: row 0 is the bottom (red), row 1 the top (blue).
-    std::vector<uint8_t> px = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
-                               0,   0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    std::vector<uint8_t> px = {255, 0, 0,   255, 255, 0, 0,   255, 255, 0, 0,   255,
+                               0,   0, 255, 255, 0,   0, 255, 255, 0,   0, 255, 255};
     PngFile::FlipRows(px, w, h);
     auto dir = std::filesystem::temp_directory_path() / ("rumbo-png-" + std::to_string(getpid()));
     auto file = dir / "sub" / "shot.png";

@@ -58,7 +58,8 @@ struct Picture {
     }
     size_t DistinctColours() const {
         std::set<uint32_t> seen;
-        for (size_t i = 0; i < rgba.size(); i += 4) seen.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            seen.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
         return seen.size();
     }
     double Brightness(int x0, int y0, int x1, int y1) const {
@@ -84,15 +85,17 @@ protected:
         if (!window && ws.gles) GTEST_SKIP() << "no OpenGL ES here: " << why;
         ASSERT_TRUE(window) << why;
         renderer = std::make_unique<FrameRenderer>();
-        ASSERT_TRUE(renderer->Init(ws.gles ? GlShader::Dialect::Es300 : GlShader::Dialect::Desktop330, why)) << why;
+        ASSERT_TRUE(renderer->Init(ws.gles ? GlShader::Dialect::Es300 : GlShader::Dialect::Desktop330, why))
+            << why;
         e = std::make_unique<engine::Engine>();
         e->device.screenWidth = window->drawableWidth();
         e->device.screenHeight = window->drawableHeight();
         // RUMBO_TEST_SHOTS=DIR keeps the pictures there, to look at.
         const char* keep = std::getenv("RUMBO_TEST_SHOTS");
         keepShots = keep && *keep;
-        dir = keepShots ? std::filesystem::path(keep) / (GetParam() ? "es300" : "gl330")
-                        : std::filesystem::temp_directory_path() / ("rumbo-render-" + std::to_string(getpid()));
+        dir = keepShots
+                  ? std::filesystem::path(keep) / (GetParam() ? "es300" : "gl330")
+                  : std::filesystem::temp_directory_path() / ("rumbo-render-" + std::to_string(getpid()));
     }
     void TearDown() override {
         e.reset();
@@ -172,26 +175,43 @@ TEST_P(Render, TheArenaLooksLikeTheSceneItWasBuiltFrom) {
 
 TEST_P(Render, ShadowsAndOutlinesDarkenWhatTheyShouldOnly) {
     sdltest::BuildArena(*e);
-    Picture lit = Shoot("with.png");
-    renderer->scene().settings.shadowStrength = 0;
-    renderer->scene().settings.outlines = false;
-    Picture flat = Shoot("without.png");
-    // The floor around the fighters loses light to their shadows...
-    double withShadow = lit.Brightness(300, 150, 980, 420), without = flat.Brightness(300, 150, 980, 420);
-    EXPECT_LT(withShadow, without - 0.005);
+    auto& set = renderer->scene().settings;
+    set.outlines = false;
+    Picture lit = Shoot("shadows.png");
+    set.shadowStrength = 0;
+    Picture flat = Shoot("flat.png");
+    // The floor around the fighters loses light to their shadows, and nowhere gets lighter...
+    int shaded = 0, lighter = 0;
+    for (int y = 150; y < 420; ++y)
+        for (int x = 300; x < 980; ++x) {
+            engine::Color a = lit.At(x, y), b = flat.At(x, y);
+            shaded += a.g < b.g * 0.9f;
+            lighter += a.g > b.g + 0.02f;
+        }
+    EXPECT_GT(shaded, 1500);
+    EXPECT_EQ(lighter, 0);
     // ...and the far sky is the same in both.
     EXPECT_NEAR(lit.Brightness(0, 600, 1280, 720), flat.Brightness(0, 600, 1280, 720), 0.002);
-    // Outlines: dark pixels along the fighter's edge.
-    auto dark = [](const Picture& p) {
+
+    // Both outline styles draw a dark line along the fighter's edge, and only there.
+    auto dark = [](const Picture& p, int x0, int x1) {
         int n = 0;
         for (int y = 200; y < 420; ++y)
-            for (int x = 580; x < 700; ++x) {
+            for (int x = x0; x < x1; ++x) {
                 engine::Color c = p.At(x, y);
                 n += c.r + c.g + c.b < 0.6f;
             }
         return n;
     };
-    EXPECT_GT(dark(lit), dark(flat) + 100);
+    for (bool screen : {false, true}) {
+        set.outlines = true;
+        set.screenSpaceOutlines = screen;
+        Picture lined = Shoot(screen ? "edges.png" : "hull.png");
+        EXPECT_GT(dark(lined, 580, 700), dark(flat, 580, 700) + 100) << (screen ? "screen" : "hull");
+        // Open floor far from anything keeps its colour.
+        engine::Color a = lined.Around(1200, 40), b = flat.Around(1200, 40);
+        EXPECT_NEAR(a.g, b.g, 0.02f) << (screen ? "screen" : "hull");
+    }
 }
 
 TEST_P(Render, ParticlesAndTheViewportFollowTheWindow) {
@@ -266,4 +286,6 @@ TEST_P(Render, NoCameraGivesABlackFrameAndAFullScreenAdCoversIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, Render, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Es300" : "Desktop330"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Es300" : "Desktop330";
+                         });

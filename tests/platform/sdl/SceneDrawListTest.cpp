@@ -14,7 +14,8 @@ using platform::sdl::SceneDrawList;
 
 namespace {
 
-engine::MeshRenderer* Put(engine::Engine& e, const char* name, engine::Vector3 at, std::string shader = "Standard") {
+engine::MeshRenderer* Put(engine::Engine& e, const char* name, engine::Vector3 at,
+                          std::string shader = "Standard") {
     auto* o = e.CreateObject(name);
     o->transform().SetPosition(at);
     auto m = std::make_shared<engine::Material>(shader, name);
@@ -39,8 +40,8 @@ struct Fixture {
 TEST(SceneDrawList, DrawsWhatIsInViewAndKeepsShadowCastersNearTheFocus) {
     Fixture f;
     Put(f.e, "ahead", {0, 0, 0});
-    Put(f.e, "behind", {0, 0, -30});           // behind the camera, far from the shadow focus
-    Put(f.e, "casterOutOfView", {0, 0, -12});  // behind, but close to where the shadows fall
+    Put(f.e, "behind", {0, 0, -30});          // behind the camera, far from the shadow focus
+    Put(f.e, "casterOutOfView", {0, 0, -12}); // behind, but close to where the shadows fall
     auto* off = Put(f.e, "disabled", {0, 0, 0});
     off->SetEnabled(false);
     auto* hidden = Put(f.e, "inactive", {1, 0, 0});
@@ -48,11 +49,13 @@ TEST(SceneDrawList, DrawsWhatIsInViewAndKeepsShadowCastersNearTheFocus) {
     SceneDrawList list;
     list.Build(f.e, f.View(), {0, 0, -10}, 5);
     std::vector<std::string> names;
-    for (auto& it : list.opaque) names.push_back(it.material->name);
+    for (auto& it : list.opaque)
+        names.push_back(it.material->name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ahead", "casterOutOfView"}));
     EXPECT_EQ(list.culled, 1u);
-    for (auto& it : list.opaque) EXPECT_EQ(it.visible, it.material->name == "ahead");
+    for (auto& it : list.opaque)
+        EXPECT_EQ(it.visible, it.material->name == "ahead");
 }
 
 TEST(SceneDrawList, ClassifiesMaterialsByShaderAndAlpha) {
@@ -96,7 +99,8 @@ TEST(SceneDrawList, SortsTransparentFromFarToNearAndOpaqueByMaterial) {
         r->sharedMaterial()->transparent = true;
     }
     auto shared = std::make_shared<engine::Material>("Standard", "shared");
-    for (float x : {-1.0f, 1.0f}) Put(f.e, "a", {x, 0, 0})->SetSharedMaterial(shared);
+    for (float x : {-1.0f, 1.0f})
+        Put(f.e, "a", {x, 0, 0})->SetSharedMaterial(shared);
     Put(f.e, "b", {0, 1, 0});
     Put(f.e, "c", {0, -1, 0})->SetSharedMaterial(shared);
     SceneDrawList list;

@@ -70,8 +70,9 @@ TEST(SdlAudio, MoreVoicesThanChannelsSendTheOldestOneShotAway) {
     auto music = engine::Synth::Tone("music", engine::Waveform::Sine, 220, 0.5f);
     auto shot = engine::Synth::Tone("shot", engine::Waveform::Square, 880, 2.0f);
     audio->Play(1, music, 1, true);
-    for (int v = 2; v < 2 + SdlAudio::kMaxChannels + 5; ++v) audio->Play(v, shot, 1, false);
-    EXPECT_TRUE(audio->IsSounding(1)); // the music keeps its channel
+    for (int v = 2; v < 2 + SdlAudio::kMaxChannels + 5; ++v)
+        audio->Play(v, shot, 1, false);
+    EXPECT_TRUE(audio->IsSounding(1));  // the music keeps its channel
     EXPECT_FALSE(audio->IsSounding(2)); // the oldest one-shot gave way
     EXPECT_TRUE(audio->IsSounding(2 + SdlAudio::kMaxChannels + 4));
     EXPECT_EQ(audio->soundingVoices(), SdlAudio::kMaxChannels);

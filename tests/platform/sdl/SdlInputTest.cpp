@@ -65,12 +65,18 @@ TEST(SdlInput, KeysArriveByPositionAndRepeatsAreDropped) {
         SDL_Scancode s;
         engine::Key k;
     };
-    const Case table[] = {{SDL_SCANCODE_A, engine::Key::A},          {SDL_SCANCODE_Z, engine::Key::Z},
-                          {SDL_SCANCODE_1, engine::Key::Digit1},     {SDL_SCANCODE_0, engine::Key::Digit0},
-                          {SDL_SCANCODE_F12, engine::Key::F12},      {SDL_SCANCODE_KP_7, engine::Key::Numpad7},
-                          {SDL_SCANCODE_LEFT, engine::Key::LeftArrow}, {SDL_SCANCODE_ESCAPE, engine::Key::Escape},
-                          {SDL_SCANCODE_SPACE, engine::Key::Space},  {SDL_SCANCODE_RETURN, engine::Key::Enter}};
-    for (auto& c : table) EXPECT_EQ(SdlInput::KeyOf(c.s), c.k) << SDL_GetScancodeName(c.s);
+    const Case table[] = {{SDL_SCANCODE_A, engine::Key::A},
+                          {SDL_SCANCODE_Z, engine::Key::Z},
+                          {SDL_SCANCODE_1, engine::Key::Digit1},
+                          {SDL_SCANCODE_0, engine::Key::Digit0},
+                          {SDL_SCANCODE_F12, engine::Key::F12},
+                          {SDL_SCANCODE_KP_7, engine::Key::Numpad7},
+                          {SDL_SCANCODE_LEFT, engine::Key::LeftArrow},
+                          {SDL_SCANCODE_ESCAPE, engine::Key::Escape},
+                          {SDL_SCANCODE_SPACE, engine::Key::Space},
+                          {SDL_SCANCODE_RETURN, engine::Key::Enter}};
+    for (auto& c : table)
+        EXPECT_EQ(SdlInput::KeyOf(c.s), c.k) << SDL_GetScancodeName(c.s);
     EXPECT_FALSE(SdlInput::KeyOf(SDL_SCANCODE_VOLUMEUP).has_value());
 }
 

@@ -1,8 +1,8 @@
 #include "platform/sdl/TestDisplay.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,7 +41,8 @@ bool EnsureDisplay(std::string& why) {
         std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         if (std::filesystem::exists(sock) || std::filesystem::exists(lock)) continue;
         std::string disp = ":" + std::to_string(n);
-        const char* argv[] = {xvfbPath, disp.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr};
+        const char* argv[] = {xvfbPath,       disp.c_str(), "-screen", "0",
+                              "1920x1080x24", "-nolisten",  "tcp",     nullptr};
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);

@@ -21,8 +21,8 @@ using engine::Color;
 using engine::Vector2;
 using engine::Vector3;
 
-engine::SceneObject* Solid(engine::Engine& e, const char* name, std::shared_ptr<engine::Mesh> mesh, Color c, Vector3 at,
-                           engine::SceneObject* parent = nullptr) {
+engine::SceneObject* Solid(engine::Engine& e, const char* name, std::shared_ptr<engine::Mesh> mesh, Color c,
+                           Vector3 at, engine::SceneObject* parent = nullptr) {
     auto* o = e.CreateObject(name, parent);
     o->transform().SetLocalPosition(at);
     auto mat = std::make_shared<engine::Material>("Standard", name);
@@ -46,7 +46,8 @@ Arena BuildArena(engine::Engine& e) {
     a.fighter = Solid(e, "Player", engine::Mesh::Capsule(0.45f, 1.8f), ArenaColors::fighter, {0, 0.9f, 0});
     Solid(e, "Head", engine::Mesh::Sphere(0.3f), Color(1, 0.85f, 0.7f, 1), {0, 1.05f, 0}, a.fighter);
     const Vector3 enemies[] = {{-2.5f, 0.9f, 3.5f}, {0.5f, 0.9f, 4.5f}, {3, 0.9f, 3}};
-    for (auto p : enemies) Solid(e, "Enemy", engine::Mesh::Capsule(0.45f, 1.8f), ArenaColors::enemy, p);
+    for (auto p : enemies)
+        Solid(e, "Enemy", engine::Mesh::Capsule(0.45f, 1.8f), ArenaColors::enemy, p);
     Solid(e, "Crate", engine::Mesh::Box({1.2f, 1.2f, 1.2f}), Color(0.7f, 0.5f, 0.3f, 1), {-4, 0.6f, 1});
 
     auto* sun = e.CreateObject("Sun");
@@ -61,7 +62,7 @@ Arena BuildArena(engine::Engine& e) {
 
     auto& rs = engine::RenderSettings::Active();
     rs.skybox = engine::RenderSettings::GradientSky("Sky", ArenaColors::skyTop, ArenaColors::skyHorizon,
-                                                   Color(0.4f, 0.45f, 0.4f, 1));
+                                                    Color(0.4f, 0.45f, 0.4f, 1));
     rs.ambientLight = Color(0.45f, 0.47f, 0.55f, 1);
 
     auto* canvasObj = e.CreateObject("Canvas");

@@ -73,7 +73,8 @@ TEST(TextLayout, WrapsAtSpacesAndKeepsNewlines) {
     // Room for "Counter" but not for "the warned": one word a line.
     auto r = TextLayout::Layout(Font(), "Counter the warned attack", {0, 0, oneWord * 1.05f, 400}, s);
     EXPECT_EQ(r.lines, 4);
-    for (auto& q : r.quads) EXPECT_LE(q.x1, oneWord * 1.05f + 8);
+    for (auto& q : r.quads)
+        EXPECT_LE(q.x1, oneWord * 1.05f + 8);
 
     auto nl = TextLayout::Layout(Font(), "one\ntwo\n\nfour", {0, 0, 1000, 400}, s);
     EXPECT_EQ(nl.lines, 4);
@@ -108,7 +109,10 @@ TEST(TextLayout, EmptyAndBrokenInputGiveNothingOrMarks) {
     s.fontSize = 0;
     EXPECT_TRUE(TextLayout::Layout(Font(), "abc", {0, 0, 100, 100}, s).quads.empty());
     s.fontSize = 20;
-    auto r = TextLayout::Layout(Font(), "a\xFF" "b", {0, 0, 300, 100}, s);
+    auto r = TextLayout::Layout(Font(),
+                                "a\xFF"
+                                "b",
+                                {0, 0, 300, 100}, s);
     EXPECT_EQ(r.quads.size(), 3u); // the bad byte shows as a replacement mark
     EXPECT_EQ(TextLayout::Layout(FontAtlas{}, "abc", {0, 0, 100, 100}, s).quads.size(), 0u);
 }

@@ -39,17 +39,17 @@ TEST(UiDrawList, FillsCoverTheirShareOfTheImageFromTheirOrigin) {
         float px, py; // a point the fill must reach
     };
     const Case cases[] = {
-        {FM::None, 0, true, 0.3f, 210, 120},         // no fill method: whole image
-        {FM::Horizontal, 0, true, 0.25f, 60, 20},    // from the left
-        {FM::Horizontal, 1, true, 0.25f, 160, 20},   // from the right
-        {FM::Vertical, 0, true, 0.5f, 10, 70},       // from the bottom
-        {FM::Vertical, 1, true, 0.1f, 10, 110},      // from the top
-        {FM::Radial360, 0, true, 0.25f, 10, 20},     // bottom, clockwise: the bottom-left quarter
-        {FM::Radial360, 0, false, 0.25f, 210, 20},   // counter-clockwise: bottom right
-        {FM::Radial360, 2, true, 0.5f, 210, 20},     // from the top, clockwise: the right half
-        {FM::Radial360, 1, true, 1.0f, 10, 120},     // full turn
-        {FM::Radial180, 0, true, 0.5f, 10, 120},     // about the bottom middle, from the left
-        {FM::Radial90, 0, true, 0.5f, 210, 120},     // about the bottom-left corner
+        {FM::None, 0, true, 0.3f, 210, 120},       // no fill method: whole image
+        {FM::Horizontal, 0, true, 0.25f, 60, 20},  // from the left
+        {FM::Horizontal, 1, true, 0.25f, 160, 20}, // from the right
+        {FM::Vertical, 0, true, 0.5f, 10, 70},     // from the bottom
+        {FM::Vertical, 1, true, 0.1f, 10, 110},    // from the top
+        {FM::Radial360, 0, true, 0.25f, 10, 20},   // bottom, clockwise: the bottom-left quarter
+        {FM::Radial360, 0, false, 0.25f, 210, 20}, // counter-clockwise: bottom right
+        {FM::Radial360, 2, true, 0.5f, 210, 20},   // from the top, clockwise: the right half
+        {FM::Radial360, 1, true, 1.0f, 10, 120},   // full turn
+        {FM::Radial180, 0, true, 0.5f, 10, 120},   // about the bottom middle, from the left
+        {FM::Radial90, 0, true, 0.5f, 210, 120},   // about the bottom-left corner
     };
     for (const auto& c : cases) {
         Fill f;
@@ -111,9 +111,11 @@ TEST(UiDrawList, BatchesByTextureAndSkipsWhatCannotShow) {
     EXPECT_EQ(list.commands()[1].indexCount, 12u);
     EXPECT_EQ(list.commands()[2].texture, &texB);
     uint32_t total = 0;
-    for (auto& c : list.commands()) total += c.indexCount;
+    for (auto& c : list.commands())
+        total += c.indexCount;
     EXPECT_EQ(total, list.indices().size());
-    for (uint32_t i : list.indices()) EXPECT_LT(i, list.vertices().size());
+    for (uint32_t i : list.indices())
+        EXPECT_LT(i, list.vertices().size());
 }
 
 TEST(UiDrawList, RoundedShapesCarryTheirGeometryForTheShader) {

@@ -1,9 +1,16 @@
 // The whole windowed game: RunWindowed on a virtual display for a few seconds, with a screenshot.
+#include "platform/sdl/WindowedRun.h"
 #include "platform/sdl/TestDisplay.h"
 #include "platform/sdl/WindowedGame.h"
-#include "platform/sdl/WindowedRun.h"
 
 #include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameManager.h"
+#include "platform/sdl/FrameRenderer.h"
+#include "platform/sdl/Window.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +31,8 @@
 namespace {
 
 std::filesystem::path TempDir(const char* what) {
-    auto d = std::filesystem::temp_directory_path() / ("rumbo-" + std::string(what) + "-" + std::to_string(getpid()));
+    auto d = std::filesystem::temp_directory_path() /
+             ("rumbo-" + std::string(what) + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     return d;
@@ -57,7 +65,8 @@ TEST(WindowedRun, PlaysToItsTimeLimitAndTakesTheScreenshotOnTheWay) {
     EXPECT_EQ(w, 960);
     EXPECT_EQ(h, 540);
     std::set<uint32_t> colours;
-    for (int i = 0; i < w * h; ++i) colours.insert(uint32_t(px[i * 4]) << 16 | uint32_t(px[i * 4 + 1]) << 8 | px[i * 4 + 2]);
+    for (int i = 0; i < w * h; ++i)
+        colours.insert(uint32_t(px[i * 4]) << 16 | uint32_t(px[i * 4 + 1]) << 8 | px[i * 4 + 2]);
     stbi_image_free(px);
     EXPECT_GT(colours.size(), 200u); // a drawn menu, not a cleared screen
     EXPECT_TRUE(std::filesystem::exists(dir / "save.db"));
@@ -84,8 +93,94 @@ TEST(WindowedRun, WithoutADisplayItSaysSoAndLeavesTheRunToTheHeadlessLoop) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(WindowedRun, LeavingTheWindowPausesOnlyAFightInProgress) {
-    // Without a fight (no level manager) there is nothing to pause.
-    engine::Engine e;
-    EXPECT_FALSE(platform::sdl::WindowedGame::PauseFight(e));
+TEST(WindowedRun, AClickOnTheMenusPlayButtonReachesTheButton) {
+    std::string why;
+    if (!sdltest::EnsureDisplay(why)) GTEST_SKIP() << why;
+    auto dir = TempDir("click");
+    auto o = Options(dir);
+    o.timeLimit = 20;
+    platform::sdl::WindowSettings ws;
+    ws.width = o.windowWidth;
+    ws.height = o.windowHeight;
+    auto window = platform::sdl::Window::Open(ws, why);
+    ASSERT_TRUE(window) << why;
+    {
+        platform::sdl::FrameRenderer renderer;
+        ASSERT_TRUE(renderer.Init(platform::sdl::GlShader::Dialect::Desktop330, why)) << why;
+        platform::sdl::WindowedGame game(o, *window, renderer);
+        engine::Engine& e = game.engine();
+        // The first scene hands over to the menu after two seconds.
+        engine::SceneObject* play = nullptr;
+        while (game.Step() && !(play = e.Find("playButton"))) {
+        }
+        ASSERT_NE(play, nullptr) << "no menu";
+        for (int i = 0; i < 5; ++i)
+            game.Step();
+        ASSERT_EQ(e.Find("loadingScreen"), nullptr); // the loading panel waits for the play button
+        engine::Rect r = play->GetComponent<engine::RectTransform>()->ScreenRect();
+        // Drawable pixels from the bottom left back to window points from the top left.
+        float sx = float(window->width()) / float(window->drawableWidth());
+        float sy = float(window->height()) / float(window->drawableHeight());
+        int x = int(r.center().x * sx), y = int(float(window->height()) - r.center().y * sy);
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event ev{};
+            ev.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                ev.motion.x = x;
+                ev.motion.y = y;
+            } else {
+                ev.button.button = SDL_BUTTON_LEFT;
+                ev.button.x = x;
+                ev.button.y = y;
+            }
+            SDL_PushEvent(&ev);
+            game.Step();
+        }
+        for (int i = 0; i < 10 && !e.Find("loadingScreen"); ++i)
+            game.Step();
+        EXPECT_NE(e.Find("loadingScreen"), nullptr) << "the click did not reach the play button";
+    }
+    window.reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WindowedRun, LosingTheFocusPausesAFightInProgressOnce) {
+    std::string why;
+    if (!sdltest::EnsureDisplay(why)) GTEST_SKIP() << why;
+    auto dir = TempDir("focus");
+    auto o = Options(dir);
+    o.level = "Environment1";
+    o.timeLimit = 20;
+    platform::sdl::WindowSettings ws;
+    ws.width = o.windowWidth;
+    ws.height = o.windowHeight;
+    auto window = platform::sdl::Window::Open(ws, why);
+    ASSERT_TRUE(window) << why;
+    {
+        platform::sdl::FrameRenderer renderer;
+        ASSERT_TRUE(renderer.Init(platform::sdl::GlShader::Dialect::Desktop330, why)) << why;
+        platform::sdl::WindowedGame game(o, *window, renderer);
+        engine::Engine& e = game.engine();
+        for (int i = 0; i < 10; ++i)
+            game.Step();
+        auto* gm = e.FindFirstObjectOfType<rumbo::GameManager>();
+        if (!gm) GTEST_SKIP() << "the fight scene is not built yet";
+        // Before the first touch there is no fight to pause.
+        EXPECT_FALSE(platform::sdl::WindowedGame::PauseFight(e));
+        gm->PlayGame();
+        game.Step();
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        ev.window.windowID = SDL_GetWindowID(window->handle());
+        SDL_PushEvent(&ev);
+        game.Step();
+        EXPECT_EQ(e.time.timeScale, 0);
+        ASSERT_TRUE(gm->pauseUI);
+        EXPECT_TRUE(gm->pauseUI->activeInHierarchy());
+        // Already paused: nothing more happens.
+        EXPECT_FALSE(platform::sdl::WindowedGame::PauseFight(e));
+    }
+    window.reset();
+    std::filesystem::remove_all(dir);
 }
