@@ -1,12 +1,19 @@
 #include "content/FrontScenes.h"
 
+#include "content/FighterControllers.h"
+#include "content/FighterRig.h"
+#include "content/MeshKit.h"
 #include "content/Sounds.h"
+#include "content/Textures.h"
 #include "content/UiKit.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -121,6 +128,24 @@ void BuildFirstScene(engine::Scene& s) {
 void BuildMainMenu(engine::Scene& s) {
     MakeCamera(s, {0, 1.6f, -5}, {0, 1.2f, 0}, {0.2f, 0.3f, 0.5f});
     MakeSun(s, {50, -30, 0}, {1, 0.96f, 0.9f}, 1.1f);
+
+    // The hero, grinning on a little stage beside the buttons.
+    engine::SceneObject* stage = s.CreateObject("menuStage");
+    stage->transform().SetPosition({3.1f, -0.15f, 0.8f});
+    stage->transform().SetLocalScale({1.6f, 0.15f, 1.6f});
+    auto stageMat = std::make_shared<engine::Material>("Standard", "menuStage");
+    stageMat->SetColor({0.18f, 0.2f, 0.28f, 1});
+    stage->AddComponent<engine::MeshRenderer>(MeshKit::Cylinder(), stageMat);
+    engine::SceneObject* hero = s.CreateObject("menuFighter");
+    hero->transform().SetPosition({3.1f, 0, 0.8f});
+    hero->transform().SetEulerAngles({0, 200, 0});
+    FighterLook look;
+    look.top = {0.15f, 0.35f, 0.85f};
+    look.pants = {0.1f, 0.12f, 0.25f};
+    look.eyes = Textures::kHappyEyes;
+    BuildFighterRig(hero, look);
+    auto* anim = hero->AddComponent<engine::Animator>(FighterControllers::Player());
+    anim->Play("Happy Idle");
 
     engine::SceneObject* o = s.CreateObject("MenuManager");
     auto* menu = o->AddComponent<MenuManager>();
