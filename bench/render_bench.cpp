@@ -3,6 +3,10 @@
 // trail, the fight interface), drawn and swapped with no frame cap. On a machine without a GPU run
 // it on a virtual display (Mesa's software rasteriser); scripts/render-bench does that and also
 // reports the peak memory.
+//
+// To see what costs what: RUMBO_BENCH_SHADOWS=0, RUMBO_BENCH_OUTLINES=0, RUMBO_BENCH_OUTLINE_STYLE=hull
+// or screen, RUMBO_BENCH_SHADOW_SIZE=N, RUMBO_BENCH_WIDTH=W (16:9); RUMBO_BENCH_SHOT=FILE saves the
+// last frame as a PNG.
 #include "content/FighterRig.h"
 #include "content/MeshKit.h"
 #include "content/Textures.h"
@@ -190,6 +194,9 @@ void BM_FightFrame(benchmark::State& state) {
             renderer.scene().settings.shadowStrength = 0;
         if (const char* v = std::getenv("RUMBO_BENCH_OUTLINES"); v && *v == '0')
             renderer.scene().settings.outlines = false;
+        // RUMBO_BENCH_OUTLINE_STYLE=hull or screen overrides the renderer's own choice.
+        if (const char* v = std::getenv("RUMBO_BENCH_OUTLINE_STYLE"))
+            renderer.scene().settings.screenSpaceOutlines = std::string(v) == "screen";
         if (const char* v = std::getenv("RUMBO_BENCH_SHADOW_SIZE"))
             renderer.scene().settings.shadowMapSize = std::atoi(v);
         engine::Engine e;

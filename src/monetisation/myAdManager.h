@@ -2,6 +2,7 @@
 #include "engine/Component.h"
 #include "engine/Device.h"
 #include "engine/Routine.h"
+#include "engine/SharedSlot.h"
 #include "sdk/AdMobTypes.h"
 #include "sdk/IVelaAdsInitializationListener.h"
 #include "sdk/IVelaAdsLoadListener.h"
@@ -67,7 +68,7 @@ public:
     std::string appOpenId;  // scene setting
 
 private:
-    std::atomic<std::shared_ptr<sdk::AppOpenAd>> appOpenAd;
+    engine::SharedSlot<sdk::AppOpenAd> appOpenAd;
     std::atomic<engine::DateTime> appOpenExpireTime{engine::DateTime{}};
     const std::chrono::hours APPOPEN_TIMEOUT;
 
@@ -75,13 +76,13 @@ public:
     std::string interstitialID; // scene setting
 
 private:
-    std::atomic<std::shared_ptr<sdk::InterstitialAd>> interstitialAd;
+    engine::SharedSlot<sdk::InterstitialAd> interstitialAd;
 
 public:
     std::string rewardedVideoID; // scene setting
 
 private:
-    std::atomic<std::shared_ptr<sdk::RewardedAd>> rewardedAd;
+    engine::SharedSlot<sdk::RewardedAd> rewardedAd;
 
     // ---- Vela Ads (scene settings set through SetVelaGameIds / SetVelaAdUnitIds) ----
     std::string _androidGameId;

@@ -27,13 +27,22 @@ import harness
 KEYS = ("Level", "Currency")
 
 
-def kill_delay(rng: random.Random):
+def kill_delay(rng: random.Random, level_wall: float):
     """Wall seconds to let a run live. A third of the kills land in the first moments of a run
-    (opening, recovering and checkpointing the store), the rest anywhere in the first levels,
-    where the level results are written."""
+    (opening, recovering and checkpointing the store), the rest anywhere in its first few levels,
+    where the level results are written. `level_wall` is how long the first level takes on this
+    machine now, so a slow or busy machine still reaches the writes."""
     if rng.random() < 1 / 3:
         return rng.uniform(0.0, 0.05)
-    return rng.uniform(0.02, 0.8)
+    return rng.uniform(0.02, max(0.8, 4 * level_wall))
+
+
+def time_first_level(rumbo, work: Path):
+    """Wall seconds of a clean run from launch to its first finished level."""
+    started = time.monotonic()
+    subprocess.run(harness.headless_command(rumbo, work / "calibrate", seed=1, extra=["--autoplay", "--levels", "1"]),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600, check=True)
+    return time.monotonic() - started
 
 
 def coins_shown(records):
@@ -75,6 +84,7 @@ def main():
     with harness.WorkDir(args, "rumbo-kill-") as work:
         data = work / "data"
         data.mkdir()
+        level_wall = time_first_level(args.rumbo, work)
         previous = {k: 0 for k in KEYS}
         for i in range(args.kills):
             trace = work / f"trace-{i % 2}.jsonl"  # the last two, for a look after a failure
@@ -84,7 +94,7 @@ def main():
             with open(work / "stderr.txt", "wb") as err:
                 proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=err)
                 try:
-                    proc.wait(timeout=kill_delay(rng))
+                    proc.wait(timeout=kill_delay(rng, level_wall))
                 except subprocess.TimeoutExpired:
                     proc.send_signal(signal.SIGKILL)
                     proc.wait()
@@ -140,7 +150,7 @@ def main():
     harness.figure("runs that ended before their kill", crashed)
     harness.figure("writes committed just before a kill", ahead)
     harness.figure("final Level / Currency", f"{previous['Level']} / {previous['Currency']}")
-    harness.figure("wall time", f"{elapsed:.0f}", "s")
+    harness.figure("wall time", f"{elapsed:.0f} s (first level of a clean run: {level_wall:.2f} s)")
     for line in problems[:20]:
         print("  !", line)
     bad = corrupt + lost + went_down + read_back_wrong + crashed

@@ -18,7 +18,8 @@ struct Bounds {
 // Triangles with per-vertex normals and texture coordinates, in the game's axes (x right, y up,
 // z forward). Front faces wind clockwise seen from outside, as in the engine the game was tuned
 // on; in plain vector terms, Cross(b - a, c - a) of a triangle points out of the surface. The
-// front-end flips z for the GPU, which also turns the winding into the usual counter-clockwise.
+// front-end keeps these axes (left-handed view and projection) and culls with clockwise as the
+// front face.
 class Mesh {
 public:
     std::string name;

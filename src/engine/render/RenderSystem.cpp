@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
@@ -44,7 +45,21 @@ void RenderSystem::RemoveTrail(TrailRenderer* t) {
 }
 
 RenderSettings& RenderSystem::SettingsOf(const Scene* scene) {
-    return settings_[scene ? scene->handle() : 0];
+    const int handle = scene ? scene->handle() : 0;
+    auto it = settings_.find(handle);
+    if (it != settings_.end()) return it->second;
+    // A scene not seen before: every level loads new ones, so the settings of the scenes
+    // unloaded since (skies and their materials) go now, or they would pile up run-long.
+    ForgetUnloadedScenes();
+    return settings_[handle];
+}
+
+void RenderSystem::ForgetUnloadedScenes() {
+    std::vector<int> live{0};
+    for (const Scene* s : engine_.loadedScenes()) live.push_back(s->handle());
+    if (const Scene* s = engine_.survivorsScene()) live.push_back(s->handle());
+    for (auto it = settings_.begin(); it != settings_.end();)
+        it = std::find(live.begin(), live.end(), it->first) == live.end() ? settings_.erase(it) : std::next(it);
 }
 
 uint32_t RenderSystem::NextEffectSeed() {

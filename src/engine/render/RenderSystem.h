@@ -45,6 +45,8 @@ public:
     void Simulate(float scaledDt, float unscaledDt, double scaledTime);
 
 private:
+    void ForgetUnloadedScenes();
+
     Engine& engine_;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particles_;

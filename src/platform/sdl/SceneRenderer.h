@@ -1,8 +1,11 @@
 #pragma once
-#include "platform/sdl/EffectGeometry.h"
+#include "platform/sdl/EdgeOutline.h"
+#include "platform/sdl/EffectRenderer.h"
 #include "platform/sdl/GlMeshCache.h"
 #include "platform/sdl/GlShader.h"
 #include "platform/sdl/SceneDrawList.h"
+#include "platform/sdl/ShadowMap.h"
+#include "platform/sdl/SkyRenderer.h"
 
 #include <string>
 
@@ -51,13 +54,6 @@ public:
     Settings settings;
     const Stats& stats() const { return stats_; }
 
-    // Where the shadow map is centred for a view: the ground point the camera looks at, not too
-    // near and not too far.
-    static glm::vec3 ShadowFocus(const SceneDrawList::View& view);
-    // The light's view-projection for the map, snapped to whole texels so shadows do not crawl
-    // as the camera moves.
-    static glm::mat4 ShadowMatrix(glm::vec3 focus, glm::vec3 lightDirection, float radius, int mapSize);
-
     // One drawn copy of a mesh, as the lit, outline and shadow programs read it per instance.
     struct Instance {
         float model[16];
@@ -85,32 +81,23 @@ private:
                       GlTextureCache& textures);
     void UploadInstances();
     void BindInstances(const Batch& b);
-    void ShadowPass(const glm::mat4& lightViewProj);
+    bool ShadowPass(const glm::mat4& lightViewProj);
     void MeshPass(const std::vector<Batch>& batches, bool transparent);
     void OutlinePass(const SceneDrawList::View& view, int width, int height);
-    void SkyPass(engine::Engine& e, const SceneDrawList::View& view, GlTextureCache& textures);
-    void EffectsPass(engine::Engine& e, const SceneDrawList::View& view, GlTextureCache& textures);
-
-    void EnsureSceneTarget(int width, int height);
-    void EdgePass(const SceneDrawList::View& view, int width, int height);
     float OutlineWidth(int height) const;
 
-    GlShader lit_, outline_, shadow_, sky_, effect_, edge_;
-    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
-    int targetWidth_ = 0, targetHeight_ = 0;
-    unsigned target_ = 0; // the framebuffer the cameras draw into
+    GlShader lit_, outline_, shadow_;
+    ShadowMap shadowMap_;
+    SkyRenderer sky_;
+    EffectRenderer effects_;
+    EdgeOutline edges_;
+    unsigned target_ = 0; // the framebuffer the cameras draw into (0: the screen)
     SceneDrawList list_;
     SceneDrawList::Light light_;
-    EffectGeometry effects_;
-    unsigned shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 0;
-    unsigned skyVao_ = 0, skyVbo_ = 0;
     std::vector<Instance> instances_;
     std::vector<Batch> opaqueBatches_, transparentBatches_;
     unsigned instanceVbo_ = 0;
     size_t instanceBytes_ = 0;
-    unsigned fxVao_ = 0, fxVbo_ = 0, fxIbo_ = 0;
-    size_t fxVboBytes_ = 0, fxIboBytes_ = 0;
     Stats stats_;
 };
 

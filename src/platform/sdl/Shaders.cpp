@@ -120,6 +120,7 @@ uniform vec3 uShadow;     // strength 0..1, texel size, depth bias
 layout(location = 0) out vec4 fragColor;
 
 float ShadowLight() {
+    if (uShadow.x * vReceive <= 0.0) return 1.0; // no shadows this frame, or none on this mesh
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.z -= uShadow.z;

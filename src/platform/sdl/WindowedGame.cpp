@@ -16,6 +16,7 @@
 #include "sdk/SdkSettings.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace platform::sdl {
@@ -33,7 +34,10 @@ WindowedGame::WindowedGame(const RunOptions& options, Window& window, FrameRende
     session_ = std::make_unique<GameSession>(options_);
     engine::Engine& e = session_->engine();
     engine::Log::Info(window_.description());
-    e.device.platform = engine::RuntimePlatform::LinuxPlayer;
+    const std::string platform = SDL_GetPlatform();
+    e.device.platform = platform == "Android" ? engine::RuntimePlatform::Android
+                        : platform == "iOS"   ? engine::RuntimePlatform::IPhonePlayer
+                                              : engine::RuntimePlatform::LinuxPlayer;
     SyncScreenSize();
 
     std::string why;
@@ -289,6 +293,9 @@ bool WindowedGame::Step() {
 int WindowedGame::Run() {
     while (Step()) {
     }
+    if (!options_.screenshotFile.empty() && !screenshotTaken_)
+        engine::Log::Warningf("screenshot: the run ended at {:.2f} s, before --screenshot-at {:.2f}",
+                              session_->engine().time.unscaledTime, options_.screenshotAt);
     return exitStatus();
 }
 

@@ -144,6 +144,78 @@ TEST(WindowedRun, AClickOnTheMenusPlayButtonReachesTheButton) {
     std::filesystem::remove_all(dir);
 }
 
+namespace {
+
+void PushWindowEvent(platform::sdl::Window& w, Uint8 what) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = what;
+    ev.window.windowID = SDL_GetWindowID(w.handle());
+    SDL_PushEvent(&ev);
+}
+
+void PushKey(SDL_Scancode s, Uint16 mod = KMOD_NONE) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.scancode = s;
+    ev.key.keysym.mod = mod;
+    SDL_PushEvent(&ev);
+    ev.type = SDL_KEYUP;
+    SDL_PushEvent(&ev);
+}
+
+} // namespace
+
+TEST(WindowedRun, FullscreenFollowsF11AndAltEnterAndMinimisingStopsTheClock) {
+    std::string why;
+    if (!sdltest::EnsureDisplay(why)) GTEST_SKIP() << why;
+    auto dir = TempDir("fullscreen");
+    auto o = Options(dir);
+    o.timeLimit = 30;
+    platform::sdl::WindowSettings ws;
+    ws.width = o.windowWidth;
+    ws.height = o.windowHeight;
+    auto window = platform::sdl::Window::Open(ws, why);
+    ASSERT_TRUE(window) << why;
+    {
+        platform::sdl::FrameRenderer renderer;
+        ASSERT_TRUE(renderer.Init(platform::sdl::GlShader::Dialect::Desktop330, why)) << why;
+        platform::sdl::WindowedGame game(o, *window, renderer);
+        engine::Engine& e = game.engine();
+        for (int i = 0; i < 3; ++i)
+            game.Step();
+        EXPECT_EQ(e.device.screenWidth, 960);
+
+        PushKey(SDL_SCANCODE_F11);
+        for (int i = 0; i < 5; ++i)
+            game.Step();
+        EXPECT_TRUE(window->fullscreen());
+        EXPECT_GT(e.device.screenWidth, 960); // the engine's screen is the window's new size
+        EXPECT_EQ(e.device.screenWidth, window->drawableWidth());
+        PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+        for (int i = 0; i < 5; ++i)
+            game.Step();
+        EXPECT_FALSE(window->fullscreen());
+        EXPECT_EQ(e.device.screenWidth, window->drawableWidth());
+
+        PushWindowEvent(*window, SDL_WINDOWEVENT_MINIMIZED);
+        game.Step();
+        const uint64_t frozen = e.time.frameCount;
+        const double clock = e.time.unscaledTime;
+        for (int i = 0; i < 3; ++i)
+            game.Step();
+        EXPECT_EQ(e.time.frameCount, frozen); // no frames while away
+        PushWindowEvent(*window, SDL_WINDOWEVENT_RESTORED);
+        game.Step();
+        game.Step();
+        EXPECT_GT(e.time.frameCount, frozen);
+        // The time away is not game time: the first frame back is an ordinary one.
+        EXPECT_LT(e.time.unscaledTime - clock, 0.2);
+    }
+    window.reset();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(WindowedRun, LosingTheFocusPausesAFightInProgressOnce) {
     std::string why;
     if (!sdltest::EnsureDisplay(why)) GTEST_SKIP() << why;
@@ -169,11 +241,7 @@ TEST(WindowedRun, LosingTheFocusPausesAFightInProgressOnce) {
         EXPECT_FALSE(platform::sdl::WindowedGame::PauseFight(e));
         gm->PlayGame();
         game.Step();
-        SDL_Event ev{};
-        ev.type = SDL_WINDOWEVENT;
-        ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-        ev.window.windowID = SDL_GetWindowID(window->handle());
-        SDL_PushEvent(&ev);
+        PushWindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST);
         game.Step();
         EXPECT_EQ(e.time.timeScale, 0);
         ASSERT_TRUE(gm->pauseUI);

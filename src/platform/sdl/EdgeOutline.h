@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/sdl/GlShader.h"
+#include "platform/sdl/SceneDrawList.h"
+
+#include <string>
+
+namespace platform::sdl {
+
+// Outlines found in the finished picture: the scene is drawn into a texture with its depth, then
+// copied to the screen with a dark line wherever depth jumps (see Shaders::kEdgeFragment). One
+// pass over the pixels instead of a second pass over every triangle: the cheaper way where
+// triangles are dear, as on a software rasteriser.
+class EdgeOutline {
+public:
+    EdgeOutline() = default;
+    ~EdgeOutline();
+    EdgeOutline(const EdgeOutline&) = delete;
+    EdgeOutline& operator=(const EdgeOutline&) = delete;
+
+    bool Init(GlShader::Dialect dialect, std::string& why);
+    // The framebuffer to draw the scene into, sized to the screen; 0 when the driver cannot draw
+    // off screen (logged once; the caller then draws outlines from the meshes).
+    unsigned Target(int width, int height);
+    // Copies the picture to the default framebuffer with the lines, `lineWidth` pixels wide.
+    void Compose(const SceneDrawList::View& view, int width, int height, float lineWidth);
+
+private:
+    GlShader shader_;
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0, vao_ = 0, vbo_ = 0;
+    int width_ = 0, height_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace platform::sdl
