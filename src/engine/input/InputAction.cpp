@@ -73,6 +73,7 @@ void InputAction::OnDisabled(double now) {
         canceled.Invoke(ctx);
     }
     phase_ = InputActionPhase::Disabled;
+    activeBinding_ = nullptr;
     waitForRelease_ = waitForChange_ = false;
 }
 
@@ -80,6 +81,7 @@ void InputAction::Advance(ControlValue v, const InputBinding* from, double now, 
     if (vectorValued_ && !v.isVector) v = {{v.v.x, 0}, true};
     if (!vectorValued_ && v.isVector) v = {{v.magnitude(), 0}, false};
     const float m = v.magnitude();
+    activeBinding_ = m > 0 ? from : nullptr;
 
     if (type_ == InputActionType::Value) {
         if (waitForChange_) {
@@ -151,6 +153,7 @@ void InputAction::Advance(ControlValue v, const InputBinding* from, double now, 
 void InputAction::PassThrough(ControlValue v, const InputBinding* from, double now, uint64_t frame) {
     if (vectorValued_ && !v.isVector) v = {{v.v.x, 0}, true};
     value_ = v;
+    activeBinding_ = v.magnitude() > 0 ? from : nullptr;
     if (phase_ == InputActionPhase::Waiting) startTime_ = now;
     phase_ = InputActionPhase::Performed;
     performedFrame_ = frame;

@@ -51,6 +51,9 @@ public:
         return CallbackContext(nullptr, phase_, value_, 0, 0, nullptr).ReadValue<T>();
     }
     const ControlValue& value() const { return value_; }
+    // The binding whose control gave the value of the last update (none at rest or disabled), so
+    // a reader can tell a stick from a pointer when one action carries both.
+    const InputBinding* activeBinding() const { return activeBinding_; }
     bool IsPressed() const { return value_.magnitude() >= kButtonPressPoint; }
     // Crossed the press point / fell below the release point / performed, in this frame.
     bool WasPressedThisFrame() const;
@@ -82,6 +85,7 @@ private:
 
     InputActionPhase phase_ = InputActionPhase::Disabled;
     ControlValue value_{};
+    const InputBinding* activeBinding_ = nullptr;
     ControlValue baseline_{};
     bool waitForRelease_ = false; // Button held since enabling, or released past its release point only
     bool waitForChange_ = false;  // Value held since enabling, without initial state check

@@ -2,12 +2,23 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/PointerTarget.h"
 
+#include <string>
+
 namespace engine {
 
 // An invisible area that turns a finger's drag into camera movement. The field names follow the
-// touch-field script that mobile games commonly use.
+// touch-field script that mobile games commonly use. While no finger holds it, a gamepad or
+// joystick bound to `followAction` drags it instead, so a controller turns the camera through the
+// same path as a finger does.
 class TouchField : public PointerTarget {
 public:
+    // An action whose stick bindings drag the field; its pointer bindings are ignored, since the
+    // field reads the pointer itself. Empty: no stick.
+    std::string followAction = "Look";
+    // Pixels of drag per frame that a fully pushed stick stands for: a steady sweep of a thumb.
+    // Per frame, not per second, because the camera scales a drag by the frame time already.
+    float stickPixelsPerFrame = 8.0f;
+
     // Movement of the pressing pointer since the previous frame, in screen pixels (x right, y up);
     // zero while not pressed.
     Vector2 TouchDist{};
@@ -28,7 +39,10 @@ protected:
     void OnInputFrame() override;
 
 private:
-    bool holding_ = false; // a pointer holds the field (Pressed may have been cleared meanwhile)
+    Vector2 FollowedStick() const;
+
+    bool holding_ = false;   // a pointer holds the field (Pressed may have been cleared meanwhile)
+    bool stickHeld_ = false; // a stick drags the field (Pressed may have been cleared meanwhile)
 };
 
 } // namespace engine

@@ -148,5 +148,64 @@ TEST_F(TouchFieldTest, MouseDragTurnsTheCameraOnADesktop) {
     EXPECT_EQ(field->TouchDist, Vector2{});
 }
 
+TEST_F(TouchFieldTest, AGamepadStickDragsItWhileNoFingerDoesButNotThePointer) {
+    auto asset = inputtest::AssetText()
+                     .Action("Look", "Value", "Vector2")
+                     .Bind("<Gamepad>/rightStick", "Look")
+                     .Bind("<Pointer>/delta", "Look")
+                     .Build();
+    asset->Enable();
+    using engine::GamepadAxis;
+    using engine::InputEvent;
+    auto stickTo = [&](float x, float y) {
+        devices.Queue(InputEvent::GamepadAxisChange(GamepadAxis::RightStickX, x));
+        devices.Queue(InputEvent::GamepadAxisChange(GamepadAxis::RightStickY, y));
+    };
+    devices.Queue(InputEvent::GamepadConnected(true));
+    const float px = field->stickPixelsPerFrame;
+
+    // The pointer's own movement is the field's business: unpressed, it drags nothing.
+    devices.QueueMouseMove({400, 400});
+    Frame();
+    devices.QueueMouseMove({450, 420});
+    Frame();
+    EXPECT_EQ(field->TouchDist, Vector2{});
+    EXPECT_FALSE(field->Pressed);
+
+    stickTo(1, 0);
+    Frame();
+    EXPECT_TRUE(field->Pressed);
+    EXPECT_NEAR(field->TouchDist.x, px, 1e-4f);
+    Frame(); // held: the same drag every frame, as a steady thumb
+    EXPECT_NEAR(field->TouchDist.x, px, 1e-4f);
+
+    // Cleared by code (the player's death): nothing until the stick is let go and pushed again.
+    field->Pressed = false;
+    Frame();
+    EXPECT_EQ(field->TouchDist, Vector2{});
+    stickTo(0, 0);
+    Frame();
+    EXPECT_FALSE(field->Pressed);
+    stickTo(0, -1);
+    Frame();
+    EXPECT_TRUE(field->Pressed);
+    EXPECT_NEAR(field->TouchDist.y, -px, 1e-4f);
+
+    // A finger takes over from the stick and gives it back when lifted.
+    Down(1, {600, 300});
+    Move(1, {610, 300});
+    Frame();
+    EXPECT_EQ(field->TouchDist, (Vector2{10, 0}));
+    Up(1, {610, 300});
+    Frame();
+    Frame();
+    EXPECT_NEAR(field->TouchDist.y, -px, 1e-4f);
+    stickTo(0, 0);
+    Frame();
+    EXPECT_FALSE(field->Pressed);
+    EXPECT_EQ(field->TouchDist, Vector2{});
+    asset->Disable();
+}
+
 } // namespace
 } // namespace uitest
