@@ -28,7 +28,7 @@ TEST(CommandLine, ReadsEveryOption) {
     std::ofstream(dir / "in.jsonl") << "{\"at\":0,\"do\":\"quit\"}\n";
     auto r = Parse({"--headless", "--dev", "--seed", "42", "--fixed-dt", "0.02", "--time-limit", "3",
                     "--levels", "2", "--autoplay", "--data-dir", dir.string(), "--input", (dir / "in.jsonl").string(),
-                    "--window", "800x600", "--level", "Environment2"});
+                    "--window", "800x600", "--level", "Environment2", "--max-fps", "30", "--fixed-step"});
     ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.message;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -40,6 +40,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(*o.levels, 2);
     EXPECT_EQ(o.windowWidth, 800);
     EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_EQ(o.maxFps, 30);
+    EXPECT_TRUE(o.fixedStep);
     EXPECT_EQ(o.level, "Environment2");
     EXPECT_EQ(o.dataDir, std::filesystem::absolute(dir));
     // The log lives beside the save when a data directory is given.
@@ -56,6 +58,7 @@ TEST(CommandLine, BadArgumentsAreOneLineErrorsWithStatusTwo) {
         {"--input", "/no/such/file.jsonl"},
         {"--remote-config", "/no/such/config.json"},
         {"--window", "big"},
+        {"--max-fps", "-3"},
         {"--level", "Environment9"},
         {"--screenshot", "x.png"},
         {"--level", "Environment1", "--scene", "GamePlay"},

@@ -51,7 +51,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--dev", o.dev, "Development facilities: debug keys, scene reload, overlay");
     app.add_option("--data-dir", dataDir, "Where the save file, log and analytics go");
     app.add_option("--seed", o.seed, "Seed of the random generator (a seed replays a run)");
-    app.add_option("--fixed-dt", o.fixedDt, "Seconds per headless frame")->check(CLI::Range(1e-4, 0.1));
+    app.add_option("--fixed-dt", o.fixedDt, "Seconds per frame of the fixed clock (headless, --fixed-step)")
+        ->check(CLI::Range(1e-4, 0.1));
     app.add_option("--time-limit", timeLimit, "End after this many seconds of unscaled time")
         ->check(CLI::PositiveNumber);
     auto fileCheck = CLI::Validator(ReadableFile, "FILE");
@@ -64,6 +65,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     app.add_option("--max-fps", o.maxFps, "Cap the windowed frame rate (30, 60...; 0: unpaced, no vsync)")
         ->check(CLI::Range(0, 1000));
+    app.add_flag("--fixed-step", o.fixedStep,
+                 "Windowed: step each frame by --fixed-dt, not the wall clock (a seed replays its frames)");
     app.add_option("--screenshot", screenshot, "Write a PNG of one frame");
     app.add_option("--screenshot-at", screenshotAt, "Unscaled time of the screenshot frame")->check(CLI::NonNegativeNumber);
     auto* dev = app.add_option_group("development");

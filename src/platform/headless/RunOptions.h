@@ -14,7 +14,7 @@ struct RunOptions {
     std::filesystem::path dataDir;   // resolved: never empty after ParseCommandLine
     std::filesystem::path logFile;   // resolved
     uint64_t seed = 1;
-    double fixedDt = 1.0 / 60.0;     // seconds per headless frame
+    double fixedDt = 1.0 / 60.0;     // seconds per frame of the fixed clock
     std::optional<double> timeLimit; // unscaled seconds
     std::filesystem::path inputFile;
     std::filesystem::path traceFile;
@@ -27,6 +27,9 @@ struct RunOptions {
     bool fullscreen = false;
     // Windowed frame-rate cap: -1 follows the display (vsync), 0 runs unpaced, N caps at N fps.
     int maxFps = -1;
+    // Windowed: every frame steps the game by fixedDt, not by the time it took, so a seed gives
+    // the same frames however fast they are drawn. Pacing (vsync, maxFps) is unchanged.
+    bool fixedStep = false;
     std::filesystem::path screenshotFile;
     double screenshotAt = 0;
     std::string level; // EnvironmentN, development only

@@ -271,10 +271,13 @@ bool WindowedGame::Step() {
     if (lastStart_ > 0) clock_.ObserveFrame(start - lastStart_);
     lastStart_ = start;
     double dt = clock_.Tick(start);
+    // The clock still keeps the pacing; only the game's step stops depending on the machine.
+    if (options_.fixedStep) dt = options_.fixedDt;
     if (window_.RefreshSize()) SyncScreenSize();
     session_->Frame(dt);
     renderer_.Draw(session_->engine(), window_.drawableWidth(), window_.drawableHeight());
     MaybeScreenshot();
+    if (onFrameDrawn) onFrameDrawn();
     window_.Swap();
 
     ++fpsFrames_;

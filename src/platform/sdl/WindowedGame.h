@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ public:
     // a phone game does when the player leaves it. Nothing happens outside a fight, or when it is
     // already paused or decided.
     static bool PauseFight(engine::Engine& e);
+
+    // Runs after each frame is drawn and before the swap, while the frame can still be read back
+    // (Screenshot::Capture): captures at moments picked by the game's state rather than a time.
+    std::function<void()> onFrameDrawn;
 
 private:
     void HandleEvent(const SDL_Event& ev);
