@@ -18,9 +18,22 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vector3 p);
-    void SetLocalRotation(Quaternion q);
-    void SetLocalScale(Vector3 s);
+    // Inline: the animators write every bone through these each frame, and out of line the
+    // Quaternion argument went through the stack in a way that stalled each call.
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        ++version_;
+        if (tracksPlacement_) ++placementWrites_;
+    }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        ++version_;
+    }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        ++version_;
+        if (tracksPlacement_) ++placementWrites_;
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 

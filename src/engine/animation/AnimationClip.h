@@ -2,6 +2,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,10 +61,17 @@ public:
     const BoneCurve* FindCurve(std::string_view bone) const;
 
     // Values of one curve at `time` (seconds, already wrapped or clamped into the clip).
+    // These three are inline (below): every animator samples every bone of its clips each frame,
+    // and as out-of-line calls they cost about as much as the interpolation itself.
     static Vector3 SamplePosition(const BoneCurve& c, float time, Vector3 fallback);
     static Quaternion SampleRotation(const BoneCurve& c, float time, Quaternion fallback);
-    // Spherical interpolation between two keys, 0 <= t <= 1 (a fast fitted form; see the source).
+    // Spherical interpolation between two keys, 0 <= t <= 1 (a fast fitted form).
     static Quaternion InterpolateRotation(Quaternion a, Quaternion b, float t);
+    // SampleRotation in two halves, for a caller that locates every curve of a pose first and
+    // then interpolates them in a loop of its own: the keys around `time` of a curve that has
+    // rotation keys, and the blend f between them. SampleRotation is
+    // f > 0 ? InterpolateRotation(a, b, f) : a.
+    static void LocateRotation(const BoneCurve& c, float time, Quaternion& a, Quaternion& b, float& f);
 
 private:
     BoneCurve& CurveFor(std::string_view bone);
@@ -71,5 +80,72 @@ private:
     std::vector<BoneCurve> curves_;
     std::vector<AnimationEvent> events_;
 };
+
+namespace detail {
+// Index of the last key at or before t, and the blend factor to the next one.
+template <class K> void LocateKey(const std::vector<K>& keys, float t, size_t& i, float& f) {
+    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const K& k) { return x < k.time; });
+    if (it == keys.begin()) {
+        i = 0;
+        f = 0;
+        return;
+    }
+    i = static_cast<size_t>(it - keys.begin()) - 1;
+    if (i + 1 >= keys.size()) {
+        f = 0;
+        return;
+    }
+    float span = keys[i + 1].time - keys[i].time;
+    f = span > 0 ? (t - keys[i].time) / span : 0;
+}
+} // namespace detail
+
+inline Quaternion AnimationClip::InterpolateRotation(Quaternion a, Quaternion b, float t) {
+    // Normalised lerp with its parameter bent by a fitted cubic, so that the angle advances
+    // evenly as in a true slerp (within 0.005° for keys up to 120° apart, 0.05° at
+    // worst) without the acos and sin of one; sampling keys is
+    // most of an animator's cost. Exact at t = 0, 0.5 and 1.
+    float d = Quaternion::Dot(a, b);
+    if (d < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
+    float A = 1.0904f + d * (-3.2452f + d * (3.55645f - d * 1.43519f));
+    float B = 0.848013f + d * (-1.06021f + d * 0.215638f);
+    float k = A * (t - 0.5f) * (t - 0.5f) + B;
+    float u = t + t * (t - 0.5f) * (t - 1) * k;
+    float v = 1 - u;
+    Quaternion q{v * a.x + u * b.x, v * a.y + u * b.y, v * a.z + u * b.z, v * a.w + u * b.w};
+    // Never near zero: the keys are unit length and in the same hemisphere.
+    float inv = 1.0f / std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
+
+inline Vector3 AnimationClip::SamplePosition(const BoneCurve& c, float time, Vector3 fallback) {
+    const auto& k = c.positionKeys;
+    if (k.empty()) return fallback;
+    size_t i;
+    float f;
+    detail::LocateKey(k, time, i, f);
+    return f > 0 ? Vector3::LerpUnclamped(k[i].value, k[i + 1].value, f) : k[i].value;
+}
+
+inline void AnimationClip::LocateRotation(const BoneCurve& c, float time, Quaternion& a, Quaternion& b,
+                                          float& f) {
+    const auto& k = c.rotationKeys;
+    size_t i;
+    detail::LocateKey(k, time, i, f);
+    a = k[i].value;
+    b = f > 0 ? k[i + 1].value : a;
+}
+
+inline Quaternion AnimationClip::SampleRotation(const BoneCurve& c, float time, Quaternion fallback) {
+    const auto& k = c.rotationKeys;
+    if (k.empty()) return fallback;
+    size_t i;
+    float f;
+    detail::LocateKey(k, time, i, f);
+    return f > 0 ? InterpolateRotation(k[i].value, k[i + 1].value, f) : k[i].value;
+}
 
 } // namespace engine

@@ -219,7 +219,9 @@ void Animator::Rebind() {
         bindings_[i].transform = &b->transform();
         bindings_[i].bindPosition = b->transform().localPosition();
         bindings_[i].bindRotation = b->transform().localRotation();
+        bindings_[i].alive = true;
     }
+    aliveCheckedAt_ = Object::destroyedCount();
     pos_.resize(names.size());
     rot_.resize(names.size());
     samplePos_.resize(names.size());
@@ -364,6 +366,7 @@ void Animator::AccumulateState(const Playing& p, float weight) {
             sampleRot_[i] = bindings_[i].bindRotation;
         }
         const auto& curves = clip.curves();
+        rotationSamples_.clear();
         for (size_t c = 0; c < curves.size(); ++c) {
             size_t slot = static_cast<size_t>(motion.curveSlots[c]);
             if (slot >= slots || !bindings_[slot].transform) continue;
@@ -372,10 +375,18 @@ void Animator::AccumulateState(const Playing& p, float weight) {
                 animated_[slot] |= 1;
             }
             if (!curves[c].rotationKeys.empty()) {
-                sampleRot_[slot] = AnimationClip::SampleRotation(curves[c], t, sampleRot_[slot]);
+                RotationSample& r = rotationSamples_.emplace_back();
+                r.slot = slot;
+                AnimationClip::LocateRotation(curves[c], t, r.a, r.b, r.f);
                 animated_[slot] |= 2;
             }
         }
+        // The interpolations apart from the key searches: each is a long chain of dependent
+        // arithmetic (a square root, a division), and in a loop of their own, free of the
+        // searches' unpredictable branches, the processor runs several of them at once.
+        // Same values as sampling curve by curve, written in the same order.
+        for (const RotationSample& r : rotationSamples_)
+            sampleRot_[r.slot] = r.f > 0 ? AnimationClip::InterpolateRotation(r.a, r.b, r.f) : r.a;
         for (size_t i = 0; i < slots; ++i) {
             pos_[i] += samplePos_[i] * w;
             Quaternion q = sampleRot_[i];
@@ -395,9 +406,14 @@ void Animator::WritePose() {
     float wCurrent = fadeDuration_ > 0 ? fadeElapsed_ / fadeDuration_ : 1.0f;
     AccumulateState(current_, wCurrent);
     if (fadeDuration_ > 0 && previous_.state >= 0) AccumulateState(previous_, 1.0f - wCurrent);
+    if (aliveCheckedAt_ != Object::destroyedCount()) {
+        for (Binding& b : bindings_)
+            b.alive = b.alive && b.bone;
+        aliveCheckedAt_ = Object::destroyedCount();
+    }
     for (size_t i = 0; i < slots; ++i) {
         Binding& b = bindings_[i];
-        if (!animated_[i] || !b.bone) continue;
+        if (!animated_[i] || !b.alive) continue;
         if (animated_[i] & 1) b.transform->SetLocalPosition(pos_[i]);
         if (animated_[i] & 2) b.transform->SetLocalRotation(rot_[i]); // normalises
     }
@@ -409,6 +425,11 @@ void Animator::Tick(float scaledDt, float unscaledDt) {
     if (current_.state < 0) Enter(controller_->defaultState(), 0);
     float dt = unscaledTime ? unscaledDt : scaledDt;
     if (!(dt > 0)) dt = 0;
+    // The bones' transforms lie scattered over the heap and the pose pass below writes each of
+    // them: ask for their cache lines now so that the misses overlap the sampling instead of
+    // stalling the writes one by one (with a thousand animators nearly every bone missed).
+    for (const Binding& b : bindings_)
+        if (b.transform) __builtin_prefetch(b.transform, 1);
 
     TryTransitions();
     events_.clear();

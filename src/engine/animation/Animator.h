@@ -87,6 +87,7 @@ private:
         Transform* transform = nullptr;
         Vector3 bindPosition;
         Quaternion bindRotation;
+        bool alive = false; // `bone` tested live when aliveCheckedAt_ was taken
     };
     int Param(std::string_view name, AnimatorParameterType type) const;
     void Enter(int state, float normalizedTime);
@@ -110,10 +111,18 @@ private:
     float fadeDuration_ = 0;
     std::vector<Binding> bindings_;
     bool bound_ = false;
+    // Object::destroyedCount() when the bindings' `alive` were last refreshed.
+    unsigned long long aliveCheckedAt_ = 0;
     // Scratch of the pose pass, kept to avoid allocating every frame.
     std::vector<Vector3> pos_, samplePos_;
     std::vector<Quaternion> rot_, sampleRot_;
     std::vector<unsigned char> animated_; // bit 1: position written, bit 2: rotation
+    struct RotationSample {
+        size_t slot;
+        Quaternion a, b; // the keys around the playhead
+        float f;         // blend from a to b; 0: a as it is
+    };
+    std::vector<RotationSample> rotationSamples_; // of one clip
     std::vector<const AnimationEvent*> events_;
     mutable std::vector<std::string> warned_;
 };

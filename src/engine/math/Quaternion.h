@@ -28,7 +28,13 @@ struct Quaternion {
     static float Angle(Quaternion a, Quaternion b);
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
 
-    Quaternion normalized() const;
+    // Inline with the vector product below: animation and movement call them for every bone and
+    // mover each frame, and the out-of-line call cost more than the arithmetic.
+    Quaternion normalized() const {
+        float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f) return identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     // Degrees in [0, 360) each, as an inspector shows them.
     Vector3 eulerAngles() const;
 
@@ -36,7 +42,11 @@ struct Quaternion {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
                 w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    Vector3 operator*(Vector3 v) const;
+    Vector3 operator*(Vector3 v) const {
+        Vector3 u{x, y, z};
+        Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * w + Vector3::Cross(u, t);
+    }
     // Same rotation: q and -q count as equal.
     bool operator==(Quaternion o) const { return std::fabs(Dot(*this, o)) > 1.0f - 1e-6f; }
     bool operator!=(Quaternion o) const { return !(*this == o); }

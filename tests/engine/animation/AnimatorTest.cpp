@@ -306,6 +306,31 @@ TEST(AnimatorPose, BonesAreSceneNodesThatCarryWhatIsAttachedToThem) {
     EXPECT_EQ(r.root->FindChild("Hips")->transform().localPosition(), (Vector3{0, 2, 0}));
 }
 
+TEST(AnimatorPose, ABoneDestroyedMidPlayIsLeftAloneAndTheOthersStillMove) {
+    // The animator learns of destroyed bones from the engine's count of destroyed objects, not by
+    // testing every handle every frame: a bone that goes must drop out (no write to freed memory;
+    // the sanitizer builds see one), and unrelated destroys must not silence the live bones.
+    Engine e;
+    auto c = std::make_shared<AnimatorController>("Pose");
+    auto clip = Clip("sway", 1, true);
+    clip->AddPositionKey("RightHand", 0, {0, 0, 0});
+    clip->AddPositionKey("RightHand", 1, {1, 0, 0});
+    clip->AddRotationKey("Spine", 0, Vector3{0, 0, 0});
+    clip->AddRotationKey("Spine", 1, Vector3{0, 90, 0});
+    c->AddState("Sway", clip);
+    Rig r = MakeRig(e, c);
+    SceneObject* spine = r.hand->parent();
+    Steps(e, 6);
+    e.Destroy(e.CreateObject("Bystander"));
+    Steps(e, 6); // 0.2 s
+    EXPECT_NEAR(r.hand->transform().localPosition().x, 0.2f, 1e-4f);
+    e.Destroy(r.hand);
+    Steps(e, 1);
+    EXPECT_EQ(r.animator->GetBone("RightHand"), nullptr);
+    Steps(e, 14); // 0.45 s
+    EXPECT_NEAR(spine->transform().localEulerAngles().y, 40.5f, 1e-2f);
+}
+
 TEST(AnimatorPose, CrossfadeBlendsTheTwoStatesOverItsDuration) {
     Engine e;
     auto c = std::make_shared<AnimatorController>("Fade");
