@@ -12,6 +12,7 @@
 #include "monetisation/Instance.h"
 #include "monetisation/myAdManager.h"
 #include "platform/headless/GameSession.h"
+#include "sdk/SdkRuntime.h"
 #include "sdk/VelaAdsTypes.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,16 @@ TEST(ServiceFaults, FlakyAdsNeverGrantARewardTwice) {
             }
             session.Frame(o.fixedDt);
         }
+        // The log line and the trace record of a reward are made on different threads, so a
+        // reward arriving in the last frames could be in one count and not yet in the other.
+        // No more presses: let every shown ad end (they last 3 s), the worker finish what it
+        // holds, and the main thread run what it was handed.
+        const double settled = e.time.unscaledTime + 10.0;
+        while (e.time.unscaledTime < settled)
+            session.Frame(o.fixedDt);
+        e.GetService<sdk::SdkRuntime>().WaitForWorkerIdle();
+        session.Frame(o.fixedDt);
+        session.Frame(o.fixedDt);
         engine::Trace::RemoveSink(sink);
         ASSERT_GT(presses, 10);
     }
