@@ -33,6 +33,7 @@ Engine::~Engine() {
     objects_.clear();
     tweens.KillAll();
     delayed_.clear();
+    unloadHooks_.clear(); // they belong to the services
     services_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     for (auto& h : hooks_) h.clear();
@@ -49,6 +50,10 @@ bool Engine::HasCurrent() { return gCurrent != nullptr; }
 void Engine::SetStore(std::unique_ptr<PersistentStore> s) { store_ = std::move(s); }
 
 void Engine::AddHook(Phase phase, std::function<void()> hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
+
+void Engine::AddSceneUnloadHook(std::function<void(const Scene&)> hook) {
+    unloadHooks_.push_back(std::move(hook));
+}
 
 void Engine::RunHooks(Phase phase) {
     // Index loop over a deque: a hook may add hooks (a system made on first use plugs itself in).
@@ -521,6 +526,8 @@ void Engine::UnloadScene(Scene* s) {
     s->loaded_ = false;
     auto roots = s->roots_;
     for (auto* r : roots) DestroyNow(r);
+    for (const auto& hook : unloadHooks_)
+        hook(*s);
     TraceScene("unload", s->name(), s->buildIndex());
 }
 

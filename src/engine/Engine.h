@@ -96,6 +96,9 @@ public:
     //  9. Draw hooks
     void Step(double unscaledDt);
     void AddHook(Phase phase, std::function<void()> hook);
+    // Called as a scene unloads, after its objects are gone: for services that keep something per
+    // scene (a scene's render settings) and must not keep it past the scene.
+    void AddSceneUnloadHook(std::function<void(const Scene&)> hook);
 
     void SetTimeScale(float scale);
 
@@ -201,6 +204,7 @@ private:
     std::vector<DelayedCall> delayed_;
     // A deque so that a hook that adds hooks is not moved while it runs.
     std::deque<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
+    std::vector<std::function<void(const Scene&)>> unloadHooks_;
     std::unique_ptr<PersistentStore> store_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_; // destroyed newest first

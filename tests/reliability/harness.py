@@ -191,3 +191,11 @@ def figure(name, value, unit=""):
     pick them out."""
     print(f"  {name:<44} {value}{(' ' + unit) if unit else ''}")
     sys.stdout.flush()
+
+
+def verdict(failures):
+    """Prints each failure and the closing PASS or FAIL line; returns the exit status."""
+    for f in failures:
+        print("  !", f)
+    print("PASS" if not failures else "FAIL")
+    return 0 if not failures else 1

@@ -169,10 +169,7 @@ def main():
             if part not in checks:
                 sys.exit(f"unknown check {part}; choose from {', '.join(checks)}")
             failures += checks[part](args, work)
-    for f in failures:
-        print("  !", f)
-    print("PASS" if not failures else "FAIL")
-    return 0 if not failures else 1
+    return harness.verdict(failures)
 
 
 if __name__ == "__main__":

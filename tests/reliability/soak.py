@@ -140,10 +140,7 @@ def main():
     if growth is not None:
         harness.figure(f"VmRSS change, level 10 to {args.levels}", f"{growth / 1024:+.1f}", "MiB")
     harness.figure("wall time", f"{elapsed:.0f}", "s")
-    for f in failures:
-        print("  !", f)
-    print("PASS" if not failures else "FAIL")
-    return 0 if not failures else 1
+    return harness.verdict(failures)
 
 
 if __name__ == "__main__":

@@ -61,17 +61,16 @@ public:
     const BoneCurve* FindCurve(std::string_view bone) const;
 
     // Values of one curve at `time` (seconds, already wrapped or clamped into the clip).
-    // These three are inline (below): every animator samples every bone of its clips each frame,
-    // and as out-of-line calls they cost about as much as the interpolation itself.
+    // These are inline (below): every animator samples every bone of its clips each frame, and
+    // as out-of-line calls they cost about as much as the interpolation itself.
     static Vector3 SamplePosition(const BoneCurve& c, float time, Vector3 fallback);
-    static Quaternion SampleRotation(const BoneCurve& c, float time, Quaternion fallback);
-    // Spherical interpolation between two keys, 0 <= t <= 1 (a fast fitted form).
-    static Quaternion InterpolateRotation(Quaternion a, Quaternion b, float t);
-    // SampleRotation in two halves, for a caller that locates every curve of a pose first and
-    // then interpolates them in a loop of its own: the keys around `time` of a curve that has
-    // rotation keys, and the blend f between them. SampleRotation is
+    // A rotation in two halves, for a caller that locates every curve of a pose first and then
+    // interpolates them in a loop of its own: the keys around `time` of a curve that has
+    // rotation keys and the blend f between them; the value is
     // f > 0 ? InterpolateRotation(a, b, f) : a.
     static void LocateRotation(const BoneCurve& c, float time, Quaternion& a, Quaternion& b, float& f);
+    // Spherical interpolation between two keys, 0 <= t <= 1 (a fast fitted form).
+    static Quaternion InterpolateRotation(Quaternion a, Quaternion b, float t);
 
 private:
     BoneCurve& CurveFor(std::string_view bone);
@@ -137,15 +136,6 @@ inline void AnimationClip::LocateRotation(const BoneCurve& c, float time, Quater
     detail::LocateKey(k, time, i, f);
     a = k[i].value;
     b = f > 0 ? k[i + 1].value : a;
-}
-
-inline Quaternion AnimationClip::SampleRotation(const BoneCurve& c, float time, Quaternion fallback) {
-    const auto& k = c.rotationKeys;
-    if (k.empty()) return fallback;
-    size_t i;
-    float f;
-    detail::LocateKey(k, time, i, f);
-    return f > 0 ? InterpolateRotation(k[i].value, k[i + 1].value, f) : k[i].value;
 }
 
 } // namespace engine

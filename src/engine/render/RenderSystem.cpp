@@ -23,6 +23,9 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
     engine_.AddHook(Phase::Camera, [this] {
         Simulate(engine_.time.deltaTime, engine_.time.unscaledDeltaTime, engine_.time.time);
     });
+    // Every level loads new scenes: the settings of an unloaded one (its sky and materials) go
+    // with it, or they would pile up over a long run.
+    engine_.AddSceneUnloadHook([this](const Scene& s) { settings_.erase(s.handle()); });
 }
 
 void RenderSystem::AddCamera(Camera* c) {
@@ -45,21 +48,7 @@ void RenderSystem::RemoveTrail(TrailRenderer* t) {
 }
 
 RenderSettings& RenderSystem::SettingsOf(const Scene* scene) {
-    const int handle = scene ? scene->handle() : 0;
-    auto it = settings_.find(handle);
-    if (it != settings_.end()) return it->second;
-    // A scene not seen before: every level loads new ones, so the settings of the scenes
-    // unloaded since (skies and their materials) go now, or they would pile up run-long.
-    ForgetUnloadedScenes();
-    return settings_[handle];
-}
-
-void RenderSystem::ForgetUnloadedScenes() {
-    std::vector<int> live{0};
-    for (const Scene* s : engine_.loadedScenes()) live.push_back(s->handle());
-    if (const Scene* s = engine_.survivorsScene()) live.push_back(s->handle());
-    for (auto it = settings_.begin(); it != settings_.end();)
-        it = std::find(live.begin(), live.end(), it->first) == live.end() ? settings_.erase(it) : std::next(it);
+    return settings_[scene ? scene->handle() : 0];
 }
 
 uint32_t RenderSystem::NextEffectSeed() {

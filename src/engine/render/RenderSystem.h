@@ -45,8 +45,6 @@ public:
     void Simulate(float scaledDt, float unscaledDt, double scaledTime);
 
 private:
-    void ForgetUnloadedScenes();
-
     Engine& engine_;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particles_;

@@ -13,21 +13,11 @@ EdgeOutline::~EdgeOutline() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (color_) glDeleteTextures(1, &color_);
     if (depth_) glDeleteTextures(1, &depth_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
 }
 
 bool EdgeOutline::Init(GlShader::Dialect dialect, std::string& why) {
     if (!shader_.Build("edge", Shaders::kEdgeVertex, Shaders::kEdgeFragment, dialect, why)) return false;
-    const float tri[6] = {-1, -1, 3, -1, -1, 3}; // one triangle over the screen
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindVertexArray(0);
+    screen_.Init();
     return true;
 }
 
@@ -83,9 +73,7 @@ void EdgeOutline::Compose(const SceneDrawList::View& view, int width, int height
     glBindTexture(GL_TEXTURE_2D, depth_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_);
-    glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    screen_.Draw();
 }
 
 } // namespace platform::sdl

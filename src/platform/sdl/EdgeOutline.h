@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/sdl/GlShader.h"
 #include "platform/sdl/SceneDrawList.h"
+#include "platform/sdl/ScreenTriangle.h"
 
 #include <string>
 
@@ -26,7 +27,8 @@ public:
 
 private:
     GlShader shader_;
-    unsigned fbo_ = 0, color_ = 0, depth_ = 0, vao_ = 0, vbo_ = 0;
+    ScreenTriangle screen_;
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
     bool failed_ = false;
 };

@@ -12,22 +12,9 @@
 
 namespace platform::sdl {
 
-SkyRenderer::~SkyRenderer() {
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-}
-
 bool SkyRenderer::Init(GlShader::Dialect dialect, std::string& why) {
     if (!shader_.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, dialect, why)) return false;
-    const float tri[6] = {-1, -1, 3, -1, -1, 3};
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindVertexArray(0);
+    screen_.Init();
     return true;
 }
 
@@ -63,9 +50,7 @@ void SkyRenderer::Draw(const engine::Material& sky, const SceneDrawList::View& v
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
-    glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    screen_.Draw();
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/sdl/GlShader.h"
 #include "platform/sdl/SceneDrawList.h"
+#include "platform/sdl/ScreenTriangle.h"
 
 #include <string>
 
@@ -19,7 +20,6 @@ class GlTextureCache;
 class SkyRenderer {
 public:
     SkyRenderer() = default;
-    ~SkyRenderer();
     SkyRenderer(const SkyRenderer&) = delete;
     SkyRenderer& operator=(const SkyRenderer&) = delete;
 
@@ -29,7 +29,7 @@ public:
 
 private:
     GlShader shader_;
-    unsigned vao_ = 0, vbo_ = 0;
+    ScreenTriangle screen_;
 };
 
 } // namespace platform::sdl

@@ -305,8 +305,11 @@ TEST(RenderSettingsTest, EachSceneHasItsOwnSky) {
     ASSERT_TRUE(RenderSettings::Active().skybox);
     EXPECT_EQ(RenderSettings::Active().skybox->shader, "Skybox/Gradient");
     EXPECT_EQ(RenderSettings::Active().skybox->GetColor("_HorizonColor"), (Color{1, 0.5f, 0, 1}));
+    std::weak_ptr<Material> menuSky = RenderSettings::Active().skybox;
     e.LoadScene("Arena");
     e.Step(kStep);
     EXPECT_FALSE(RenderSettings::Active().skybox);
     EXPECT_TRUE(RenderSettings::Active().fog);
+    // The unloaded menu's settings went with it: a long run does not keep every level's sky.
+    EXPECT_TRUE(menuSky.expired());
 }

@@ -1,15 +1,7 @@
 #include "platform/sdl/PngFile.h"
+#include "platform/sdl/TestGame.h"
 
 #include <gtest/gtest.h>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include <filesystem>
 #include <unistd.h>
@@ -27,15 +19,13 @@ TEST(PngFile, WritesTheImageTopRowFirstAndReadsBackTheSame) {
     std::string why;
     ASSERT_TRUE(PngFile::Write(file, w, h, px, why)) << why;
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
-    int rw = 0, rh = 0, n = 0;
-    unsigned char* back = stbi_load(file.c_str(), &rw, &rh, &n, 4);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(rw, w);
-    EXPECT_EQ(rh, h);
-    EXPECT_EQ(back[2], 255); // the file's first row is the top: blue
-    EXPECT_EQ(back[0], 0);
-    EXPECT_EQ(back[w * 4 + 0], 255); // then red
-    stbi_image_free(back);
+    auto back = sdltest::LoadPng(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, w);
+    EXPECT_EQ(back->height, h);
+    EXPECT_EQ(back->rgba[2], 255); // the file's first row is the top: blue
+    EXPECT_EQ(back->rgba[0], 0);
+    EXPECT_EQ(back->rgba[w * 4 + 0], 255); // then red
     std::filesystem::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 // The references are Mesa llvmpipe's pixels (the software GL that Xvfb gives CI); on another GL
 // driver the test skips, so run it with DISPLAY unset to get a virtual display of its own.
 #include "platform/sdl/TestDisplay.h"
+#include "platform/sdl/TestGame.h"
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -20,15 +21,6 @@
 #include "sdk/SdkRuntime.h"
 
 #include <gtest/gtest.h>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cstdint>
@@ -57,19 +49,7 @@ constexpr int kChannelTolerance = 16;
 // 20 levels bluer 37 %, a missing result panel 78 %.
 constexpr double kMaxDifferingFraction = 0.002;
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-std::optional<Image> Load(const fs::path& file) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!px) return std::nullopt;
-    Image im{w, h, std::vector<uint8_t>(px, px + size_t(w) * size_t(h) * 4)};
-    stbi_image_free(px);
-    return im;
-}
+using sdltest::Image;
 
 struct Difference {
     int differing = 0; // pixels over the channel tolerance
@@ -164,12 +144,9 @@ TEST(ReferenceScreens, MenuFightAndResultMatchTheirReferences) {
     o.maxFps = 0;
     o.timeLimit = 120; // unscaled seconds; the frame caps below end a stuck run well before
 
-    platform::sdl::WindowSettings ws;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    ws.vsync = false;
-    auto window = platform::sdl::Window::Open(ws, why);
-    ASSERT_TRUE(window) << why;
+    auto session = sdltest::WindowedSession::Open(o, why, /*vsync=*/false);
+    ASSERT_TRUE(session) << why;
+    platform::sdl::Window* window = &session->window();
     if (window->description().find("llvmpipe") == std::string::npos)
         GTEST_SKIP() << "the references are llvmpipe's pixels, this is " << window->description()
                      << "; run with DISPLAY unset";
@@ -178,9 +155,7 @@ TEST(ReferenceScreens, MenuFightAndResultMatchTheirReferences) {
 
     bool failed = false;
     {
-        platform::sdl::FrameRenderer renderer;
-        ASSERT_TRUE(renderer.Init(platform::sdl::GlShader::Dialect::Desktop330, why)) << why;
-        platform::sdl::WindowedGame game(o, *window, renderer);
+        platform::sdl::WindowedGame& game = session->game();
         engine::Engine& e = game.engine();
 
         // The next frame drawn is written to `pending`, while it is still in the back buffer.
@@ -200,7 +175,7 @@ TEST(ReferenceScreens, MenuFightAndResultMatchTheirReferences) {
             captureError.clear();
             ASSERT_TRUE(game.Step()) << "the run ended before the " << name << " frame";
             ASSERT_TRUE(captureError.empty()) << captureError;
-            auto actual = Load(actualFile);
+            auto actual = sdltest::LoadPng(actualFile);
             ASSERT_TRUE(actual) << "cannot read back " << actualFile;
             const fs::path refFile = references / (name + ".png");
             if (Recording()) {
@@ -210,7 +185,7 @@ TEST(ReferenceScreens, MenuFightAndResultMatchTheirReferences) {
                             static_cast<unsigned long long>(e.time.frameCount), e.time.unscaledTime);
                 return;
             }
-            auto reference = Load(refFile);
+            auto reference = sdltest::LoadPng(refFile);
             if (!reference) {
                 failed = true;
                 ADD_FAILURE() << "no reference " << refFile << "; the frame is " << actualFile
@@ -278,6 +253,6 @@ TEST(ReferenceScreens, MenuFightAndResultMatchTheirReferences) {
         check("result");
         if (HasFatalFailure()) return;
     }
-    window.reset();
+    session.reset();
     if (!failed) fs::remove_all(out);
 }

@@ -4,6 +4,7 @@
 #include "platform/sdl/FrameRenderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/TestDisplay.h"
+#include "platform/sdl/TestGame.h"
 #include "platform/sdl/TestScene.h"
 #include "platform/sdl/Window.h"
 
@@ -22,15 +23,6 @@
 #include <filesystem>
 #include <set>
 #include <unistd.h>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 using namespace platform::sdl;
 
@@ -115,14 +107,14 @@ protected:
         EXPECT_TRUE(Screenshot::Capture(file, window->drawableWidth(), window->drawableHeight(), why)) << why;
         window->Swap();
         Picture p;
-        int n = 0;
-        unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &n, 4);
-        if (!data) {
+        auto image = sdltest::LoadPng(file);
+        if (!image) {
             ADD_FAILURE() << "no picture at " << file;
             return p;
         }
-        p.rgba.assign(data, data + size_t(p.width) * size_t(p.height) * 4);
-        stbi_image_free(data);
+        p.width = image->width;
+        p.height = image->height;
+        p.rgba = std::move(image->rgba);
         return p;
     }
 

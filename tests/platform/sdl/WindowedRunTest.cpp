@@ -1,6 +1,7 @@
 // The whole windowed game: RunWindowed on a virtual display for a few seconds, with a screenshot.
 #include "platform/sdl/WindowedRun.h"
 #include "platform/sdl/TestDisplay.h"
+#include "platform/sdl/TestGame.h"
 #include "platform/sdl/WindowedGame.h"
 
 #include "engine/Engine.h"
@@ -13,15 +14,6 @@
 #include <SDL.h>
 
 #include <gtest/gtest.h>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,15 +51,13 @@ TEST(WindowedRun, PlaysToItsTimeLimitAndTakesTheScreenshotOnTheWay) {
     o.screenshotAt = 2.6; // the first scene hands over to the main menu after two seconds
     ASSERT_EQ(platform::sdl::RunWindowed(o, why), 0) << why;
 
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(o.screenshotFile.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(px, nullptr) << "no screenshot";
-    EXPECT_EQ(w, 960);
-    EXPECT_EQ(h, 540);
+    auto shot = sdltest::LoadPng(o.screenshotFile);
+    ASSERT_TRUE(shot) << "no screenshot";
+    EXPECT_EQ(shot->width, 960);
+    EXPECT_EQ(shot->height, 540);
     std::set<uint32_t> colours;
-    for (int i = 0; i < w * h; ++i)
-        colours.insert(uint32_t(px[i * 4]) << 16 | uint32_t(px[i * 4 + 1]) << 8 | px[i * 4 + 2]);
-    stbi_image_free(px);
+    for (size_t i = 0; i < shot->rgba.size(); i += 4)
+        colours.insert(uint32_t(shot->rgba[i]) << 16 | uint32_t(shot->rgba[i + 1]) << 8 | shot->rgba[i + 2]);
     EXPECT_GT(colours.size(), 200u); // a drawn menu, not a cleared screen
     EXPECT_TRUE(std::filesystem::exists(dir / "save.db"));
     std::filesystem::remove_all(dir);
@@ -99,15 +89,11 @@ TEST(WindowedRun, AClickOnTheMenusPlayButtonReachesTheButton) {
     auto dir = TempDir("click");
     auto o = Options(dir);
     o.timeLimit = 20;
-    platform::sdl::WindowSettings ws;
-    ws.width = o.windowWidth;
-    ws.height = o.windowHeight;
-    auto window = platform::sdl::Window::Open(ws, why);
-    ASSERT_TRUE(window) << why;
     {
-        platform::sdl::FrameRenderer renderer;
-        ASSERT_TRUE(renderer.Init(platform::sdl::GlShader::Dialect::Desktop330, why)) << why;
-        platform::sdl::WindowedGame game(o, *window, renderer);
+        auto session = sdltest::WindowedSession::Open(o, why);
+        ASSERT_TRUE(session) << why;
+        platform::sdl::Window* window = &session->window();
+        platform::sdl::WindowedGame& game = session->game();
         engine::Engine& e = game.engine();
         // The first scene hands over to the menu after two seconds.
         engine::SceneObject* play = nullptr;
@@ -140,7 +126,6 @@ TEST(WindowedRun, AClickOnTheMenusPlayButtonReachesTheButton) {
             game.Step();
         EXPECT_NE(e.Find("loadingScreen"), nullptr) << "the click did not reach the play button";
     }
-    window.reset();
     std::filesystem::remove_all(dir);
 }
 
@@ -172,15 +157,11 @@ TEST(WindowedRun, FullscreenFollowsF11AndAltEnterAndMinimisingStopsTheClock) {
     auto dir = TempDir("fullscreen");
     auto o = Options(dir);
     o.timeLimit = 30;
-    platform::sdl::WindowSettings ws;
-    ws.width = o.windowWidth;
-    ws.height = o.windowHeight;
-    auto window = platform::sdl::Window::Open(ws, why);
-    ASSERT_TRUE(window) << why;
     {
-        platform::sdl::FrameRenderer renderer;
-        ASSERT_TRUE(renderer.Init(platform::sdl::GlShader::Dialect::Desktop330, why)) << why;
-        platform::sdl::WindowedGame game(o, *window, renderer);
+        auto session = sdltest::WindowedSession::Open(o, why);
+        ASSERT_TRUE(session) << why;
+        platform::sdl::Window* window = &session->window();
+        platform::sdl::WindowedGame& game = session->game();
         engine::Engine& e = game.engine();
         for (int i = 0; i < 3; ++i)
             game.Step();
@@ -212,7 +193,6 @@ TEST(WindowedRun, FullscreenFollowsF11AndAltEnterAndMinimisingStopsTheClock) {
         // The time away is not game time: the first frame back is an ordinary one.
         EXPECT_LT(e.time.unscaledTime - clock, 0.2);
     }
-    window.reset();
     std::filesystem::remove_all(dir);
 }
 
@@ -223,15 +203,11 @@ TEST(WindowedRun, LosingTheFocusPausesAFightInProgressOnce) {
     auto o = Options(dir);
     o.level = "Environment1";
     o.timeLimit = 20;
-    platform::sdl::WindowSettings ws;
-    ws.width = o.windowWidth;
-    ws.height = o.windowHeight;
-    auto window = platform::sdl::Window::Open(ws, why);
-    ASSERT_TRUE(window) << why;
     {
-        platform::sdl::FrameRenderer renderer;
-        ASSERT_TRUE(renderer.Init(platform::sdl::GlShader::Dialect::Desktop330, why)) << why;
-        platform::sdl::WindowedGame game(o, *window, renderer);
+        auto session = sdltest::WindowedSession::Open(o, why);
+        ASSERT_TRUE(session) << why;
+        platform::sdl::Window* window = &session->window();
+        platform::sdl::WindowedGame& game = session->game();
         engine::Engine& e = game.engine();
         for (int i = 0; i < 10; ++i)
             game.Step();
@@ -249,6 +225,5 @@ TEST(WindowedRun, LosingTheFocusPausesAFightInProgressOnce) {
         // Already paused: nothing more happens.
         EXPECT_FALSE(platform::sdl::WindowedGame::PauseFight(e));
     }
-    window.reset();
     std::filesystem::remove_all(dir);
 }
