@@ -1,8 +1,8 @@
 // rumbo: the game's one executable. Picks the windowed front-end or the headless loop.
-#include "platform/headless/CommandLine.h"
-#include "platform/headless/GameSession.h"
-#ifdef RUMBO_HAVE_SDL
-#include "platform/sdl/WindowedRun.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
+#ifdef RUMBO_HAVE_WINDOW
+#include "app/WindowedRun.h"
 #endif
 
 #include <cstdio>
@@ -11,29 +11,30 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
-    platform::ParseResult parsed = platform::ParseCommandLine(args);
-    if (parsed.kind == platform::ParseResult::Kind::Exit) {
+    app::ParseResult parsed = app::ParseCommandLine(args);
+    if (parsed.kind == app::ParseResult::Kind::Exit) {
         std::fputs(parsed.message.c_str(), stdout);
         return parsed.exitCode;
     }
-    if (parsed.kind == platform::ParseResult::Kind::Error) {
+    if (parsed.kind == app::ParseResult::Kind::Error) {
         std::fprintf(stderr, "%s\n", parsed.message.c_str());
         return parsed.exitCode;
     }
-    platform::RunOptions options = parsed.options;
+    app::RunOptions options = parsed.options;
     if (!options.headless) {
-#ifdef RUMBO_HAVE_SDL
+#ifdef RUMBO_HAVE_WINDOW
         std::string why;
-        int status = platform::sdl::RunWindowed(options, why);
+        int status = app::RunWindowed(options, why);
         if (status >= 0) return status;
         std::fprintf(stderr, "rumbo: %s; playing a short headless demo instead.\n", why.c_str());
 #else
-        std::fprintf(stderr, "rumbo: built without the windowed front-end; playing a short headless demo instead.\n");
+        std::fprintf(stderr,
+                     "rumbo: built without the windowed front-end; playing a short headless demo instead.\n");
 #endif
         options.headless = true;
         options.autoplay = true;
         if (!options.levels) options.levels = 3;
         options.printLevels = true;
     }
-    return platform::RunHeadless(options);
+    return app::RunHeadless(options);
 }

@@ -11,6 +11,7 @@
 #include "content/FighterRig.h"
 #include "content/FinalBlowCamera.h"
 #include "content/MeshKit.h"
+#include "content/PauseOnLeave.h"
 #include "content/Sounds.h"
 #include "content/Textures.h"
 #include "content/TrailAnchor.h"
@@ -341,6 +342,7 @@ void BuildGamePlay(engine::Scene& s) {
     // Last, so that when it wakes (after the whole scene is built) every group exists.
     SceneObject* managerObject = s.CreateObject("GameManager");
     auto* game = managerObject->AddComponent<GameManager>();
+    managerObject->AddComponent<PauseOnLeave>();
     auto* click = managerObject->AddComponent<engine::AudioSource>();
     click->clip = Sounds::Click();
     click->playOnAwake = false;

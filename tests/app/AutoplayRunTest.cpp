@@ -3,8 +3,9 @@
 #include "engine/Trace.h"
 #include "game/GameManager.h"
 #include "game/PlayerHealth.h"
-#include "platform/headless/AutoplayBot.h"
-#include "platform/headless/GameSession.h"
+#include "autoplay/AutoplayBot.h"
+#include "app/GameSession.h"
+#include "app/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,8 +37,8 @@ struct FreshDir {
     FreshDir& operator=(const FreshDir&) = delete;
 };
 
-platform::RunOptions Options(const fs::path& dir, uint64_t seed, int levels) {
-    platform::RunOptions o;
+app::RunOptions Options(const fs::path& dir, uint64_t seed, int levels) {
+    app::RunOptions o;
     o.headless = true;
     o.dataDir = dir;
     o.logFile = dir / "rumbo.log";
@@ -74,10 +75,10 @@ TEST(AutoplayRun, PlaysThreeLevelsFromLaunchAndReplaysTheSameWithTheSameSeed) {
     std::vector<std::vector<nlohmann::json>> stories;
     for (int run = 0; run < 2; ++run) {
         FreshDir dir("run" + std::to_string(run));
-        platform::RunOptions o = Options(dir.path, 11, 3);
+        app::RunOptions o = Options(dir.path, 11, 3);
         o.autoplay = true;
         o.traceFile = dir.path / "trace.jsonl";
-        ASSERT_EQ(platform::RunHeadless(o), 0);
+        ASSERT_EQ(app::RunHeadless(o), 0);
         stories.push_back(Story(o.traceFile));
     }
     const auto& story = stories[0];
@@ -124,7 +125,7 @@ TEST(AutoplayRun, PlaysThreeLevelsFromLaunchAndReplaysTheSameWithTheSameSeed) {
 
 TEST(AutoplayRun, ALostLevelIsRetriedThroughTheMenuAtTheSameLevelNumber) {
     FreshDir dir("retry");
-    platform::RunOptions o = Options(dir.path, 3, 5);
+    app::RunOptions o = Options(dir.path, 3, 5);
     o.timeLimit = 120;
     std::vector<std::string> story;
     const int sink = engine::Trace::AddSink([&story](std::string_view ev, const nlohmann::json& f) {
@@ -134,12 +135,12 @@ TEST(AutoplayRun, ALostLevelIsRetriedThroughTheMenuAtTheSameLevelNumber) {
         if (ev == "store" && f["key"] == "Level") story.push_back("stored");
     });
     {
-        platform::GameSession session(o);
+        app::GameSession session(o);
         // A player who never hits and never sees a warning, with one blow of health: the level is lost.
-        platform::AutoplayBot::Skill hopeless;
+        rumbo::AutoplayBot::Skill hopeless;
         hopeless.reachMin = hopeless.reachMax = 0;
         hopeless.noticeChance = hopeless.noticeFloor = 0;
-        platform::AutoplayBot bot(session.engine(), o.seed, hopeless);
+        rumbo::AutoplayBot bot(session.engine(), o.seed, hopeless);
         auto levelsLoaded = [&story] {
             return std::count_if(story.begin(), story.end(),
                                  [](const std::string& s) { return s.rfind("Environment", 0) == 0; });
@@ -168,10 +169,10 @@ TEST(AutoplayRun, ALostLevelIsRetriedThroughTheMenuAtTheSameLevelNumber) {
 
 TEST(AutoplayRun, TheBotNeverDrawsFromTheGamesGenerator) {
     FreshDir dir("dice");
-    platform::RunOptions o = Options(dir.path, 8, 1);
+    app::RunOptions o = Options(dir.path, 8, 1);
     {
-        platform::GameSession session(o);
-        platform::AutoplayBot bot(session.engine(), o.seed);
+        app::GameSession session(o);
+        rumbo::AutoplayBot bot(session.engine(), o.seed);
         engine::Engine& e = session.engine();
         int looks = 0, fighting = 0;
         // Menu, loading, the start and some twenty seconds of fighting.
@@ -210,17 +211,17 @@ TEST(AutoplayRun, DISABLED_MeasureWinsByGroupSize) {
         FreshDir dir("measure" + std::to_string(seed));
         // The bot notes a result a frame after it shows, so the run's own level limit (which stops
         // in the frame of the result) is set past the count wanted.
-        platform::RunOptions o = Options(dir.path, uint64_t(seed), levels + 1);
+        app::RunOptions o = Options(dir.path, uint64_t(seed), levels + 1);
         o.timeLimit = 120.0 * levels;
-        std::vector<platform::AutoplayBot::LevelRecord> played;
+        std::vector<rumbo::AutoplayBot::LevelRecord> played;
         {
-            platform::GameSession session(o);
-            platform::AutoplayBot bot(session.engine(), o.seed);
+            app::GameSession session(o);
+            rumbo::AutoplayBot bot(session.engine(), o.seed);
             while (!session.Finished() && int(bot.levels().size()) < levels) {
                 session.Frame(o.fixedDt);
                 if (maxHealth > 0) GiveNewLevelsHealth(session.engine(), maxHealth);
             }
-            EXPECT_EQ(int(bot.levels().size()), levels) << "seed " << seed << ": " << session.endReason();
+            EXPECT_EQ(int(bot.levels().size()), levels) << "seed " << seed << ": " << session.endReasonText();
             played = bot.levels();
         }
         for (const auto& l : played) {

@@ -1,12 +1,12 @@
-#include "platform/headless/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-using platform::ParseCommandLine;
-using platform::ParseResult;
+using app::ParseCommandLine;
+using app::ParseResult;
 
 namespace {
 
@@ -85,10 +85,10 @@ TEST(CommandLine, HelpAndVersionExitCleanly) {
 TEST(CommandLine, DataDirFollowsXdg) {
     ::setenv("XDG_DATA_HOME", "/tmp/rumbo-xdg-data", 1);
     ::setenv("XDG_STATE_HOME", "/tmp/rumbo-xdg-state", 1);
-    EXPECT_EQ(platform::DefaultDataDir(), std::filesystem::path("/tmp/rumbo-xdg-data/rumbo"));
-    EXPECT_EQ(platform::DefaultLogDir(), std::filesystem::path("/tmp/rumbo-xdg-state/rumbo"));
+    EXPECT_EQ(app::DefaultDataDir(), std::filesystem::path("/tmp/rumbo-xdg-data/rumbo"));
+    EXPECT_EQ(app::DefaultLogDir(), std::filesystem::path("/tmp/rumbo-xdg-state/rumbo"));
     // A relative XDG value is ignored, as the base-directory rules ask.
     ::setenv("XDG_DATA_HOME", "relative", 1);
     ::setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(platform::DefaultDataDir(), std::filesystem::path("/home/player/.local/share/rumbo"));
+    EXPECT_EQ(app::DefaultDataDir(), std::filesystem::path("/home/player/.local/share/rumbo"));
 }

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/math/Vector3.h"
-#include "platform/headless/GameSession.h"
+#include "app/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(FrameTimeAbuse, BadFrameTimesNeverReachTheFightAsNaNOrABurst) {
     fs::path dir = fs::temp_directory_path() / ("rumbo-dt-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    platform::RunOptions o;
+    app::RunOptions o;
     o.headless = true;
     o.dataDir = dir;
     o.logFile = dir / "rumbo.log";
@@ -63,8 +63,8 @@ TEST(FrameTimeAbuse, BadFrameTimesNeverReachTheFightAsNaNOrABurst) {
     float longestBadStep = 0;    // ... in one bad frame
     int badFramesRun = 0;
     {
-        platform::GameSession session(o);
-        ASSERT_FALSE(session.Finished()) << session.endReason();
+        app::GameSession session(o);
+        ASSERT_FALSE(session.Finished()) << session.endReasonText();
         engine::Engine& e = session.engine();
         const double maxDt = e.options.maximumDeltaTime;
         auto before = Fighters(e);

@@ -1,4 +1,5 @@
-#include "platform/headless/GameSession.h"
+#include "app/GameSession.h"
+#include "app/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,13 +23,13 @@ TEST(HeadlessRun, TimeLimitEndsTheRunAndTheTraceSaysWhy) {
     auto dir = std::filesystem::temp_directory_path() / ("rumbo-run-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    platform::RunOptions o;
+    app::RunOptions o;
     o.headless = true;
     o.dataDir = dir;
     o.logFile = dir / "rumbo.log";
     o.traceFile = dir / "trace.jsonl";
     o.timeLimit = 0.5;
-    EXPECT_EQ(platform::RunHeadless(o), 0);
+    EXPECT_EQ(app::RunHeadless(o), 0);
 
     auto trace = ReadTrace(o.traceFile);
     ASSERT_FALSE(trace.empty());

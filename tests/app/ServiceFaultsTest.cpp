@@ -11,7 +11,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "monetisation/Instance.h"
 #include "monetisation/myAdManager.h"
-#include "platform/headless/GameSession.h"
+#include "app/GameSession.h"
 #include "sdk/SdkRuntime.h"
 #include "sdk/VelaAdsTypes.h"
 
@@ -45,8 +45,8 @@ fs::path FreshDir(const std::string& name) {
     return dir;
 }
 
-platform::RunOptions Options(const fs::path& dir) {
-    platform::RunOptions o;
+app::RunOptions Options(const fs::path& dir) {
+    app::RunOptions o;
     o.headless = true;
     o.dataDir = dir;
     o.logFile = dir / "rumbo.log";
@@ -56,7 +56,7 @@ platform::RunOptions Options(const fs::path& dir) {
 
 // Runs the first scene until the networks are up, then swaps in the advertisement test scene
 // (the service objects survive the load).
-void OpenAdTestScene(platform::GameSession& session) {
+void OpenAdTestScene(app::GameSession& session) {
     engine::Engine& e = session.engine();
     while (e.time.unscaledTime < 3.0)
         session.Frame(session.options().fixedDt);
@@ -84,14 +84,14 @@ TEST(ServiceFaults, FlakyAdsNeverGrantARewardTwice) {
                "loadErrors": ["NO_FILL", "TIMEOUT", "INTERNAL_ERROR"]}
     })";
 
-    platform::RunOptions o = Options(dir);
+    app::RunOptions o = Options(dir);
     o.sdkConfig = dir / "sdk.json";
 
     engine::LogCapture log;
     std::vector<AdRecord> records; // the trace's sinks run on the main thread
     {
-        platform::GameSession session(o);
-        ASSERT_FALSE(session.Finished()) << session.endReason();
+        app::GameSession session(o);
+        ASSERT_FALSE(session.Finished()) << session.endReasonText();
         engine::Engine& e = session.engine();
         const int sink = engine::Trace::AddSink([&](std::string_view ev, const nlohmann::json& f) {
             if (ev != "ad") return;
@@ -158,14 +158,14 @@ TEST(ServiceFaults, FlakyAdsNeverGrantARewardTwice) {
 // rewarded ad to exactly one reward, while the frame goes on.
 TEST(ServiceFaults, ListenerCallsFromSeveralThreadsEachLeadToOneOutcome) {
     fs::path dir = FreshDir("threads");
-    platform::RunOptions o = Options(dir);
+    app::RunOptions o = Options(dir);
     engine::LogCapture log;
     int loadsBefore = 0, loadsAfter = 0;
     bool counting = false;
     constexpr int kThreads = 4, kCallsEach = 10;
     {
-        platform::GameSession session(o);
-        ASSERT_FALSE(session.Finished()) << session.endReason();
+        app::GameSession session(o);
+        ASSERT_FALSE(session.Finished()) << session.endReasonText();
         engine::Engine& e = session.engine();
         const int sink = engine::Trace::AddSink([&](std::string_view ev, const nlohmann::json& f) {
             if (ev == "ad" && f.value("network", "") == "VelaAds" && f.value("op", "") == "load" &&

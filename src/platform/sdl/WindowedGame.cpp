@@ -1,11 +1,10 @@
 #include "platform/sdl/WindowedGame.h"
 
+#include "engine/ApplicationEvents.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputDevices.h"
-#include "game/GameManager.h"
-#include "platform/headless/GameSession.h"
 #include "platform/sdl/FrameRenderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudio.h"
@@ -13,7 +12,6 @@
 #include "platform/sdl/Window.h"
 #include "sdk/AppStateEventNotifier.h"
 #include "sdk/SdkRuntime.h"
-#include "sdk/SdkSettings.h"
 
 #include <chrono>
 #include <string>
@@ -29,10 +27,10 @@ double Now() {
 
 } // namespace
 
-WindowedGame::WindowedGame(const RunOptions& options, Window& window, FrameRenderer& renderer)
-    : options_(options), window_(window), renderer_(renderer) {
-    session_ = std::make_unique<GameSession>(options_);
-    engine::Engine& e = session_->engine();
+WindowedGame::WindowedGame(GameHost& host, const FrontEndSettings& settings, Window& window,
+                           FrameRenderer& renderer)
+    : host_(host), settings_(settings), window_(window), renderer_(renderer) {
+    engine::Engine& e = host_.engine();
     engine::Log::Info(window_.description());
     const std::string platform = SDL_GetPlatform();
     e.device.platform = platform == "Android" ? engine::RuntimePlatform::Android
@@ -56,30 +54,20 @@ WindowedGame::WindowedGame(const RunOptions& options, Window& window, FrameRende
                           window_.drawableHeight());
     input_->OpenConnected();
 
-    // A bot or a script cannot press the close button: their full-screen ads close themselves, as
-    // they do headless.
-    if (options_.autoplay || !options_.inputFile.empty()) {
-        sdk::SdkRuntime& ads = e.GetService<sdk::SdkRuntime>();
-        sdk::SdkSettings s = ads.settings();
-        if (!s.autoCloseAds) {
-            s.autoCloseAds = true;
-            ads.Configure(s);
-        }
-    }
-
-    renderer_.showStats = options_.dev;
-    clock_.SetMaxFps(options_.maxFps > 0 ? options_.maxFps : 0);
-    if (options_.maxFps < 0) clock_.FollowDisplay(window_.refreshRate());
+    renderer_.showStats = settings_.dev;
+    clock_.SetMaxFps(settings_.maxFps > 0 ? settings_.maxFps : 0);
+    if (settings_.maxFps < 0) clock_.FollowDisplay(window_.refreshRate());
 }
 
 WindowedGame::~WindowedGame() {
     input_.reset();
-    session_.reset(); // the engine (and with it the sound device) goes before SDL's subsystems
+    // The sound device belongs to the engine's audio system; the host's engine must go before
+    // SDL's audio subsystem, which the caller shuts down after the host.
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void WindowedGame::SyncScreenSize() {
-    engine::Device& d = session_->engine().device;
+    engine::Device& d = host_.engine().device;
     d.screenWidth = window_.drawableWidth();
     d.screenHeight = window_.drawableHeight();
     d.dpi = window_.dpi() * window_.pixelRatio();
@@ -90,16 +78,6 @@ void WindowedGame::SyncScreenSize() {
                               window_.drawableHeight());
 }
 
-bool WindowedGame::PauseFight(engine::Engine& e) {
-    auto* gm = e.FindFirstObjectOfType<rumbo::GameManager>();
-    if (!gm || !gm->isActiveAndEnabled() || !gm->hasStarted()) return false;
-    auto shown = [](const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); };
-    if (shown(gm->pauseUI) || shown(gm->levelCompletePanel) || shown(gm->levelFailedPanel)) return false;
-    if (e.time.timeScale <= 0) return false;
-    gm->GamePause();
-    return true;
-}
-
 void WindowedGame::SetBackground(bool background) {
     if (background == background_) return;
     background_ = background;
@@ -107,12 +85,22 @@ void WindowedGame::SetBackground(bool background) {
     sdk::AppStateEventNotifier::NotifyAppStateChanged(background ? sdk::AppState::Background
                                                                  : sdk::AppState::Foreground);
     if (audio_) audio_->Pause(background);
-    if (background) {
-        input_->ReleaseAll();
-        PauseFight(session_->engine());
-    }
+    if (background) input_->ReleaseAll();
+    host_.engine().GetService<engine::ApplicationEvents>().Raise(
+        background ? engine::ApplicationEvent::Background : engine::ApplicationEvent::Foreground);
     // The time away is not game time.
     clock_.Reset();
+}
+
+void WindowedGame::SetFocus(bool focus) {
+    // Keys held while the focus goes would never be released.
+    if (!focus) input_->ReleaseAll();
+    // Every loss is reported (a second loss without a gain in between is harmless to listeners),
+    // so a game that un-paused meanwhile pauses again.
+    if (focus && focus_) return;
+    focus_ = focus;
+    host_.engine().GetService<engine::ApplicationEvents>().Raise(focus ? engine::ApplicationEvent::FocusGained
+                                                                       : engine::ApplicationEvent::FocusLost);
 }
 
 void WindowedGame::HandleWindowEvent(const SDL_WindowEvent& w) {
@@ -133,9 +121,10 @@ void WindowedGame::HandleWindowEvent(const SDL_WindowEvent& w) {
         SetBackground(false);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        // Keys held while the focus goes would never be released.
-        input_->ReleaseAll();
-        PauseFight(session_->engine());
+        SetFocus(false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        SetFocus(true);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         quit_ = true;
@@ -219,7 +208,7 @@ void WindowedGame::HandleEvent(const SDL_Event& ev) {
             }
             return;
         }
-        if (k.scancode == SDL_SCANCODE_F3 && options_.dev && !ev.key.repeat) {
+        if (k.scancode == SDL_SCANCODE_F3 && settings_.dev && !ev.key.repeat) {
             renderer_.showStats = !renderer_.showStats;
             return;
         }
@@ -233,32 +222,32 @@ void WindowedGame::HandleEvent(const SDL_Event& ev) {
 }
 
 void WindowedGame::MaybeScreenshot() {
-    if (screenshotTaken_ || options_.screenshotFile.empty()) return;
-    if (session_->engine().time.unscaledTime + 1e-9 < options_.screenshotAt) return;
+    if (screenshotTaken_ || settings_.screenshotFile.empty()) return;
+    if (host_.engine().time.unscaledTime + 1e-9 < settings_.screenshotAt) return;
     screenshotTaken_ = true;
     std::string why;
-    if (Screenshot::Capture(options_.screenshotFile, window_.drawableWidth(), window_.drawableHeight(), why))
-        engine::Log::Infof("screenshot: {} at {:.2f} s", options_.screenshotFile.string(),
-                           session_->engine().time.unscaledTime);
+    if (Screenshot::Capture(settings_.screenshotFile, window_.drawableWidth(), window_.drawableHeight(), why))
+        engine::Log::Infof("screenshot: {} at {:.2f} s", settings_.screenshotFile.string(),
+                           host_.engine().time.unscaledTime);
     else
         engine::Log::Errorf("screenshot: {}", why);
 }
 
 engine::Engine& WindowedGame::engine() {
-    return session_->engine();
+    return host_.engine();
 }
 
 int WindowedGame::exitStatus() const {
-    return session_->endReason().rfind("error", 0) == 0 ? 2 : 0;
+    return host_.ExitStatus();
 }
 
 bool WindowedGame::Step() {
-    if (session_->Finished()) return false;
+    if (host_.Finished()) return false;
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
         HandleEvent(ev);
     if (quit_) {
-        session_->Quit("window-closed");
+        host_.CloseRequested();
         return false;
     }
     if (background_ || window_.minimised()) {
@@ -272,10 +261,10 @@ bool WindowedGame::Step() {
     lastStart_ = start;
     double dt = clock_.Tick(start);
     // The clock still keeps the pacing; only the game's step stops depending on the machine.
-    if (options_.fixedStep) dt = options_.fixedDt;
+    if (settings_.fixedStep) dt = settings_.fixedDt;
     if (window_.RefreshSize()) SyncScreenSize();
-    session_->Frame(dt);
-    renderer_.Draw(session_->engine(), window_.drawableWidth(), window_.drawableHeight());
+    host_.Frame(dt);
+    renderer_.Draw(host_.engine(), window_.drawableWidth(), window_.drawableHeight());
     MaybeScreenshot();
     if (onFrameDrawn) onFrameDrawn();
     window_.Swap();
@@ -290,15 +279,15 @@ bool WindowedGame::Step() {
     }
     double wait = clock_.WaitAfter(now);
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    return !session_->Finished();
+    return !host_.Finished();
 }
 
 int WindowedGame::Run() {
     while (Step()) {
     }
-    if (!options_.screenshotFile.empty() && !screenshotTaken_)
+    if (!settings_.screenshotFile.empty() && !screenshotTaken_)
         engine::Log::Warningf("screenshot: the run ended at {:.2f} s, before --screenshot-at {:.2f}",
-                              session_->engine().time.unscaledTime, options_.screenshotAt);
+                              host_.engine().time.unscaledTime, settings_.screenshotAt);
     return exitStatus();
 }
 

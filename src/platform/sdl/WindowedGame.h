@@ -1,19 +1,16 @@
 #pragma once
-#include "platform/headless/RunOptions.h"
+#include "platform/GameHost.h"
 #include "platform/sdl/FrameClock.h"
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace engine {
 class Engine;
-}
-
-namespace platform {
-class GameSession;
 }
 
 namespace platform::sdl {
@@ -23,12 +20,27 @@ class SdlAudio;
 class SdlInput;
 class Window;
 
-// The game in a window: SDL events in, one engine frame, the frame drawn, the screenshot if one
-// is due, then the swap. Stops when the session finishes or the window is closed. While the window
-// is minimised the game's clock stands still and its sound holds.
+// How the window front-end runs its frames (from the command line, through the app).
+struct FrontEndSettings {
+    bool dev = false; // the frame-statistics overlay (F3 toggles it)
+    // -1 follows the display (vsync), 0 runs unpaced, N caps at N fps.
+    int maxFps = -1;
+    // Every frame steps the game by fixedDt, not by the time it took, so a seed gives the same
+    // frames however fast they are drawn. Pacing is unchanged.
+    bool fixedStep = false;
+    double fixedDt = 1.0 / 60.0;
+    std::filesystem::path screenshotFile; // a PNG of the frame at screenshotAt unscaled seconds
+    double screenshotAt = 0;
+};
+
+// The game in a window: SDL events in, one frame of the host, the frame drawn, the screenshot if
+// one is due, then the swap. Stops when the host finishes or the window is closed. While the window
+// is minimised the game's clock stands still and its sound holds. Focus loss and backgrounding are
+// reported as application events (engine::ApplicationEvents); what they mean is the game's call.
 class WindowedGame {
 public:
-    WindowedGame(const RunOptions& options, Window& window, FrameRenderer& renderer);
+    // The host must outlive this.
+    WindowedGame(GameHost& host, const FrontEndSettings& settings, Window& window, FrameRenderer& renderer);
     ~WindowedGame();
     WindowedGame(const WindowedGame&) = delete;
     WindowedGame& operator=(const WindowedGame&) = delete;
@@ -40,11 +52,6 @@ public:
     int exitStatus() const;
     engine::Engine& engine();
 
-    // Pauses a fight in progress through the game's own pause (the panel shows, time stops), as
-    // a phone game does when the player leaves it. Nothing happens outside a fight, or when it is
-    // already paused or decided.
-    static bool PauseFight(engine::Engine& e);
-
     // Runs after each frame is drawn and before the swap, while the frame can still be read back
     // (Screenshot::Capture): captures at moments picked by the game's state rather than a time.
     std::function<void()> onFrameDrawn;
@@ -54,17 +61,19 @@ private:
     void HandleWindowEvent(const SDL_WindowEvent& w);
     bool HandleAdPointer(const SDL_Event& ev);
     void SetBackground(bool background);
+    void SetFocus(bool focus);
     void SyncScreenSize();
     void MaybeScreenshot();
 
-    const RunOptions& options_;
+    GameHost& host_;
+    FrontEndSettings settings_;
     Window& window_;
     FrameRenderer& renderer_;
-    std::unique_ptr<GameSession> session_;
     std::unique_ptr<SdlInput> input_;
     SdlAudio* audio_ = nullptr; // owned by the engine's audio system
     FrameClock clock_;
     bool background_ = false;
+    bool focus_ = true;
     bool screenshotTaken_ = false;
     bool quit_ = false;
     double lastStart_ = 0;

@@ -133,7 +133,7 @@ TEST(ReferenceScreens, MenuFightAndResultMatchTheirReferences) {
     fs::remove_all(out);
     fs::create_directories(out / "data");
 
-    platform::RunOptions o;
+    app::RunOptions o;
     o.dataDir = out / "data"; // a first launch: no save, level 1
     o.logFile = o.dataDir / "rumbo.log";
     o.seed = kSeed;

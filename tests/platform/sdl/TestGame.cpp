@@ -1,5 +1,7 @@
 #include "platform/sdl/TestGame.h"
 
+#include "app/WindowedRun.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -11,10 +13,9 @@
 
 namespace sdltest {
 
-std::unique_ptr<WindowedSession> WindowedSession::Open(const platform::RunOptions& options, std::string& why,
+std::unique_ptr<WindowedSession> WindowedSession::Open(const app::RunOptions& options, std::string& why,
                                                        bool vsync) {
     std::unique_ptr<WindowedSession> s(new WindowedSession);
-    s->options_ = options;
     platform::sdl::WindowSettings ws;
     ws.width = options.windowWidth;
     ws.height = options.windowHeight;
@@ -23,12 +24,15 @@ std::unique_ptr<WindowedSession> WindowedSession::Open(const platform::RunOption
     if (!s->window_) return nullptr;
     s->renderer_ = std::make_unique<platform::sdl::FrameRenderer>();
     if (!s->renderer_->Init(platform::sdl::GlShader::Dialect::Desktop330, why)) return nullptr;
-    s->game_ = std::make_unique<platform::sdl::WindowedGame>(s->options_, *s->window_, *s->renderer_);
+    s->session_ = std::make_unique<app::GameSession>(options);
+    s->game_ = std::make_unique<platform::sdl::WindowedGame>(*s->session_, app::FrontEndSettingsOf(options),
+                                                             *s->window_, *s->renderer_);
     return s;
 }
 
 WindowedSession::~WindowedSession() {
     game_.reset();
+    session_.reset();
     renderer_.reset();
     window_.reset();
 }

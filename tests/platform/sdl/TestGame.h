@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/headless/RunOptions.h"
+#include "app/GameSession.h"
+#include "app/RunOptions.h"
 #include "platform/sdl/FrameRenderer.h"
 #include "platform/sdl/Window.h"
 #include "platform/sdl/WindowedGame.h"
@@ -14,23 +15,24 @@
 namespace sdltest {
 
 // The whole windowed game on the test display, stepped by the test: a window at the options'
-// size, a renderer and the game. It keeps its own copy of the options (the game reads them for
-// its whole life) and takes the three down in the order GL and SDL need: game, renderer, window.
+// size, a renderer, the game session and its window front-end. It takes them down in the order
+// GL and SDL need: front-end, session (and its engine), renderer, window.
 class WindowedSession {
 public:
     // Empty, with `why`, when there is no window or no GL 3.3.
-    static std::unique_ptr<WindowedSession> Open(const platform::RunOptions& options, std::string& why,
+    static std::unique_ptr<WindowedSession> Open(const app::RunOptions& options, std::string& why,
                                                  bool vsync = true);
     ~WindowedSession();
 
     platform::sdl::Window& window() { return *window_; }
     platform::sdl::WindowedGame& game() { return *game_; }
+    app::GameSession& session() { return *session_; }
 
 private:
     WindowedSession() = default;
-    platform::RunOptions options_;
     std::unique_ptr<platform::sdl::Window> window_;
     std::unique_ptr<platform::sdl::FrameRenderer> renderer_;
+    std::unique_ptr<app::GameSession> session_;
     std::unique_ptr<platform::sdl::WindowedGame> game_;
 };
 

@@ -1,9 +1,10 @@
 // The whole windowed game: RunWindowed on a virtual display for a few seconds, with a screenshot.
-#include "platform/sdl/WindowedRun.h"
+#include "app/WindowedRun.h"
 #include "platform/sdl/TestDisplay.h"
 #include "platform/sdl/TestGame.h"
 #include "platform/sdl/WindowedGame.h"
 
+#include "content/PauseOnLeave.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/RectTransform.h"
@@ -30,8 +31,8 @@ std::filesystem::path TempDir(const char* what) {
     return d;
 }
 
-platform::RunOptions Options(const std::filesystem::path& dir) {
-    platform::RunOptions o;
+app::RunOptions Options(const std::filesystem::path& dir) {
+    app::RunOptions o;
     o.dataDir = dir;
     o.logFile = dir / "rumbo.log";
     o.windowWidth = 960;
@@ -49,7 +50,7 @@ TEST(WindowedRun, PlaysToItsTimeLimitAndTakesTheScreenshotOnTheWay) {
     o.timeLimit = 3.0;
     o.screenshotFile = dir / "shots" / "menu.png";
     o.screenshotAt = 2.6; // the first scene hands over to the main menu after two seconds
-    ASSERT_EQ(platform::sdl::RunWindowed(o, why), 0) << why;
+    ASSERT_EQ(app::RunWindowed(o, why), 0) << why;
 
     auto shot = sdltest::LoadPng(o.screenshotFile);
     ASSERT_TRUE(shot) << "no screenshot";
@@ -72,7 +73,7 @@ TEST(WindowedRun, WithoutADisplayItSaysSoAndLeavesTheRunToTheHeadlessLoop) {
     unsetenv("WAYLAND_DISPLAY");
     auto dir = TempDir("nodisplay");
     std::string why;
-    int status = platform::sdl::RunWindowed(Options(dir), why);
+    int status = app::RunWindowed(Options(dir), why);
     if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
     if (!savedWl.empty()) setenv("WAYLAND_DISPLAY", savedWl.c_str(), 1);
     EXPECT_EQ(status, -1);
@@ -214,7 +215,7 @@ TEST(WindowedRun, LosingTheFocusPausesAFightInProgressOnce) {
         auto* gm = e.FindFirstObjectOfType<rumbo::GameManager>();
         if (!gm) GTEST_SKIP() << "the fight scene is not built yet";
         // Before the first touch there is no fight to pause.
-        EXPECT_FALSE(platform::sdl::WindowedGame::PauseFight(e));
+        EXPECT_FALSE(rumbo::content::PauseOnLeave::PauseFight(*gm));
         gm->PlayGame();
         game.Step();
         PushWindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST);
@@ -223,7 +224,7 @@ TEST(WindowedRun, LosingTheFocusPausesAFightInProgressOnce) {
         ASSERT_TRUE(gm->pauseUI);
         EXPECT_TRUE(gm->pauseUI->activeInHierarchy());
         // Already paused: nothing more happens.
-        EXPECT_FALSE(platform::sdl::WindowedGame::PauseFight(e));
+        EXPECT_FALSE(rumbo::content::PauseOnLeave::PauseFight(*gm));
     }
     std::filesystem::remove_all(dir);
 }

@@ -1,4 +1,4 @@
-#include "platform/headless/AutoplayTactics.h"
+#include "autoplay/AutoplayTactics.h"
 
 #include "enemies/EnemyManager.h"
 #include "enemies/EnemyScript.h"
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace platform {
+namespace rumbo {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -91,4 +91,4 @@ std::optional<float> AutoplayTactics::TimeToArrival(const rumbo::EnemyScript& en
     return std::max(0.0f, kWarningTime - warnedFor) + run;
 }
 
-} // namespace platform
+} // namespace rumbo

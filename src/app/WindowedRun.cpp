@@ -1,16 +1,28 @@
-#include "platform/sdl/WindowedRun.h"
+#include "app/WindowedRun.h"
 
+#include "app/GameSession.h"
 #include "platform/sdl/FrameRenderer.h"
 #include "platform/sdl/Window.h"
-#include "platform/sdl/WindowedGame.h"
 
 #include <SDL.h>
 
 #include <memory>
 
-namespace platform::sdl {
+namespace app {
+
+platform::sdl::FrontEndSettings FrontEndSettingsOf(const RunOptions& options) {
+    platform::sdl::FrontEndSettings s;
+    s.dev = options.dev;
+    s.maxFps = options.maxFps;
+    s.fixedStep = options.fixedStep;
+    s.fixedDt = options.fixedDt;
+    s.screenshotFile = options.screenshotFile;
+    s.screenshotAt = options.screenshotAt;
+    return s;
+}
 
 int RunWindowed(const RunOptions& options, std::string& why) {
+    using namespace platform::sdl;
     WindowSettings ws;
     ws.width = options.windowWidth;
     ws.height = options.windowHeight;
@@ -26,13 +38,14 @@ int RunWindowed(const RunOptions& options, std::string& why) {
     }
     int status;
     {
-        WindowedGame game(options, *window, *renderer);
+        GameSession session(options);
+        WindowedGame game(session, FrontEndSettingsOf(options), *window, *renderer);
         status = game.Run();
-    }
+    }                 // the game, then the session (and with it the engine and its sound device)
     renderer.reset(); // GL objects go while the context is still there
     window.reset();
     SDL_Quit();
     return status;
 }
 
-} // namespace platform::sdl
+} // namespace app

@@ -1,4 +1,4 @@
-#include "platform/headless/AutoplayTactics.h"
+#include "autoplay/AutoplayTactics.h"
 
 #include "combat/CombatScript.h"
 #include "combat/EnemyDetection.h"
@@ -22,7 +22,7 @@ namespace {
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
-using platform::AutoplayTactics;
+using rumbo::AutoplayTactics;
 
 // Where the movement walks the player for a stick deflection: forward × y + right × x, with the
 // camera axes flattened.

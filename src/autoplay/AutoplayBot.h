@@ -20,7 +20,7 @@ class GameManager;
 class MenuManager;
 } // namespace rumbo
 
-namespace platform {
+namespace rumbo {
 
 // The --autoplay player. It plays only through scripted input (taps, button clicks, the
 // on-screen stick), exactly what a player's fingers would do, and only reads the game's public
@@ -155,4 +155,4 @@ private:
     std::vector<LevelRecord> levels_;
 };
 
-} // namespace platform
+} // namespace rumbo

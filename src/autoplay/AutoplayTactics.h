@@ -9,7 +9,7 @@ class EnemyManager;
 class EnemyScript;
 } // namespace rumbo
 
-namespace platform {
+namespace rumbo {
 
 // The reading of the fight that the autoplay bot acts on: where to push the stick to walk a
 // given way, which enemy to go for, how long before a warned enemy's blow arrives. Pure reads of
@@ -55,4 +55,4 @@ struct AutoplayTactics {
                                               float warnedFor);
 };
 
-} // namespace platform
+} // namespace rumbo

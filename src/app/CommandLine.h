@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/headless/RunOptions.h"
+#include "app/RunOptions.h"
 
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace app {
 
 struct ParseResult {
     enum class Kind { Run, Exit, Error } kind = Kind::Run;
@@ -22,4 +22,4 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::filesystem::path DefaultDataDir();
 std::filesystem::path DefaultLogDir();
 
-} // namespace platform
+} // namespace app

@@ -1,4 +1,4 @@
-#include "platform/headless/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include "Version.h"
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <regex>
 
-namespace platform {
+namespace app {
 namespace {
 
 std::filesystem::path HomeDir() {
@@ -33,8 +33,12 @@ std::string ReadableFile(const std::string& p) {
 
 } // namespace
 
-std::filesystem::path DefaultDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
-std::filesystem::path DefaultLogDir() { return XdgDir("XDG_STATE_HOME", ".local/state"); }
+std::filesystem::path DefaultDataDir() {
+    return XdgDir("XDG_DATA_HOME", ".local/share");
+}
+std::filesystem::path DefaultLogDir() {
+    return XdgDir("XDG_STATE_HOME", ".local/state");
+}
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
@@ -68,12 +72,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--fixed-step", o.fixedStep,
                  "Windowed: step each frame by --fixed-dt, not the wall clock (a seed replays its frames)");
     app.add_option("--screenshot", screenshot, "Write a PNG of one frame");
-    app.add_option("--screenshot-at", screenshotAt, "Unscaled time of the screenshot frame")->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot-at", screenshotAt, "Unscaled time of the screenshot frame")
+        ->check(CLI::NonNegativeNumber);
     auto* dev = app.add_option_group("development");
     dev->add_option("--level", o.level, "Start a fight at once in Environment1, Environment2 or Environment3")
         ->check(CLI::IsMember({"Environment1", "Environment2", "Environment3"}));
     dev->add_option("--scene", o.scene, "Start at this scene of the build list");
-    dev->add_option("--sdk-config", sdkConfig, "How the ad, analytics and remote-config stand-ins behave (JSON)")
+    dev->add_option("--sdk-config", sdkConfig,
+                    "How the ad, analytics and remote-config stand-ins behave (JSON)")
         ->check(fileCheck);
 
     std::vector<std::string> rev(args.rbegin(), args.rend());
@@ -135,7 +141,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
-    if (!std::filesystem::is_directory(o.dataDir, ec)) return fail("cannot use data directory " + o.dataDir.string());
+    if (!std::filesystem::is_directory(o.dataDir, ec))
+        return fail("cannot use data directory " + o.dataDir.string());
     if (!traceFile.empty()) {
         std::ofstream probe(traceFile, std::ios::app);
         if (!probe) return fail("cannot write trace file " + traceFile);
@@ -143,4 +150,4 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return r;
 }
 
-} // namespace platform
+} // namespace app

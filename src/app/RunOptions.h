@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace app {
 
 // Everything the command line can say about a run.
 struct RunOptions {
     bool headless = false;
     bool realtime = false;
     bool dev = false;
-    std::filesystem::path dataDir;   // resolved: never empty after ParseCommandLine
-    std::filesystem::path logFile;   // resolved
+    std::filesystem::path dataDir; // resolved: never empty after ParseCommandLine
+    std::filesystem::path logFile; // resolved
     uint64_t seed = 1;
     double fixedDt = 1.0 / 60.0;     // seconds per frame of the fixed clock
     std::optional<double> timeLimit; // unscaled seconds
@@ -38,4 +38,4 @@ struct RunOptions {
     bool printLevels = false;
 };
 
-} // namespace platform
+} // namespace app

@@ -1,5 +1,6 @@
-#include "platform/headless/AutoplayBot.h"
+#include "autoplay/AutoplayBot.h"
 
+#include "autoplay/AutoplayTactics.h"
 #include "combat/CombatScript.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/EnemyScript.h"
@@ -15,13 +16,12 @@
 #include "game/LoadingScreen.h"
 #include "game/MenuManager.h"
 #include "game/PlayerHealth.h"
-#include "platform/headless/AutoplayTactics.h"
 #include "sdk/SdkRuntime.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace platform {
+namespace rumbo {
 
 using engine::ScriptCommand;
 using engine::Vector2;
@@ -344,4 +344,4 @@ void AutoplayBot::Attack(rumbo::GameManager& game, rumbo::CombatScript& combat, 
     aimedFrames_ = 0;
 }
 
-} // namespace platform
+} // namespace rumbo

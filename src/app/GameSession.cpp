@@ -1,24 +1,22 @@
-#include "platform/headless/GameSession.h"
+#include "app/GameSession.h"
 
+#include "autoplay/AutoplayBot.h"
 #include "content/Content.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/RunSettings.h"
-#include "platform/headless/AutoplayBot.h"
 #include "platform/headless/TraceWriter.h"
 #include "sdk/SdkRuntime.h"
 #include "sdk/SdkSettings.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
-namespace platform {
+namespace app {
 
 struct GameSession::Extras {
-    std::unique_ptr<AutoplayBot> bot; // --autoplay; outlives the engine (see ~GameSession)
+    std::unique_ptr<rumbo::AutoplayBot> bot; // --autoplay; outlives the engine (see ~GameSession)
 };
 
 GameSession::GameSession(const RunOptions& options) : options_(options) {
@@ -26,7 +24,7 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     engine::EngineOptions eo;
     engine_ = std::make_unique<engine::Engine>(eo);
     engine::Engine& e = *engine_;
-    if (!options_.traceFile.empty()) trace_ = std::make_unique<TraceWriter>(options_.traceFile, e);
+    if (!options_.traceFile.empty()) trace_ = std::make_unique<platform::TraceWriter>(options_.traceFile, e);
     e.random.InitState(options_.seed);
     e.device.persistentDataPath = options_.dataDir;
     e.device.screenWidth = options_.windowWidth;
@@ -38,7 +36,8 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     rumbo::RunSettings::autoplay = options_.autoplay;
     if (options_.printLevels) {
         rumbo::RunSettings::onLevelFinished = [](const std::string& env, bool won, int coins, int stored) {
-            std::printf("level: %s %s, coins %d, stored level %d\n", env.c_str(), won ? "won" : "lost", coins, stored);
+            std::printf("level: %s %s, coins %d, stored level %d\n", env.c_str(), won ? "won" : "lost", coins,
+                        stored);
             std::fflush(stdout);
         };
     }
@@ -56,8 +55,9 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
         sdkSettings = *loaded;
     }
     if (!options_.remoteConfig.empty()) sdkSettings.remoteConfig.document = options_.remoteConfig;
-    // In a window the player closes a full-screen ad; headless it closes itself.
-    if (!options_.headless) sdkSettings.autoCloseAds = false;
+    // In a window the player closes a full-screen ad; headless it closes itself, and so it does for
+    // a bot or a script, which cannot press the close button.
+    if (!options_.headless) sdkSettings.autoCloseAds = options_.autoplay || !options_.inputFile.empty();
     auto& sdkRuntime = e.GetService<sdk::SdkRuntime>();
     sdkRuntime.SetDataDirectory(options_.dataDir);
     sdkRuntime.Configure(sdkSettings);
@@ -66,7 +66,7 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     // The bot plays through scripted input; made first, so its decisions of a frame come before
     // the scripted input applies that frame's commands.
     extras_ = std::make_unique<Extras>();
-    if (options_.autoplay) extras_->bot = std::make_unique<AutoplayBot>(e, options_.seed);
+    if (options_.autoplay) extras_->bot = std::make_unique<rumbo::AutoplayBot>(e, options_.seed);
 
     // Scripted input goes through the same device path as a real finger or key.
     if (!options_.inputFile.empty()) {
@@ -75,7 +75,7 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
             Fail(script.error());
             return;
         }
-        script.onQuit = [this] { Quit("quit"); };
+        script.onQuit = [this] { Quit(EndReason::Quit); };
     }
 
     std::string err = rumbo::content::Start(e, {options_.scene, options_.level});
@@ -85,43 +85,48 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
 void GameSession::Fail(const std::string& message) {
     engine::Log::Error(message);
     std::fprintf(stderr, "rumbo: %s\n", message.c_str());
-    Quit("error: " + message);
+    if (endReason_ == EndReason::None) failure_ = message;
+    Quit(EndReason::Error);
+}
+
+std::string GameSession::endReasonText() const {
+    switch (endReason_) {
+    case EndReason::None:
+        return "shutdown";
+    case EndReason::TimeLimit:
+        return "time-limit";
+    case EndReason::Levels:
+        return "levels";
+    case EndReason::Quit:
+        return "quit";
+    case EndReason::WindowClosed:
+        return "window-closed";
+    case EndReason::Signal:
+        return "signal";
+    case EndReason::Error:
+        return "error: " + failure_;
+    }
+    return "shutdown";
 }
 
 GameSession::~GameSession() {
-    if (engine::Trace::Enabled())
-        engine::Trace::Emit("end", {{"reason", endReason_.empty() ? "shutdown" : endReason_}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("end", {{"reason", endReasonText()}});
     engine_.reset();
     trace_.reset();
     rumbo::RunSettings::onLevelFinished = nullptr;
     engine::Log::Shutdown();
 }
 
-void GameSession::Quit(const std::string& reason) {
-    if (endReason_.empty()) endReason_ = reason;
+void GameSession::Quit(EndReason reason) {
+    if (endReason_ == EndReason::None) endReason_ = reason;
 }
 
 void GameSession::Frame(double dt) {
     if (Finished()) return;
     engine_->Step(dt);
-    if (options_.timeLimit && engine_->time.unscaledTime + 1e-9 >= *options_.timeLimit) Quit("time-limit");
-    if (options_.levels && rumbo::RunSettings::levelsFinished >= *options_.levels) Quit("levels");
+    if (options_.timeLimit && engine_->time.unscaledTime + 1e-9 >= *options_.timeLimit)
+        Quit(EndReason::TimeLimit);
+    if (options_.levels && rumbo::RunSettings::levelsFinished >= *options_.levels) Quit(EndReason::Levels);
 }
 
-int RunHeadless(const RunOptions& options) {
-    GameSession session(options);
-    if (session.Finished()) return session.failed() ? 2 : 0;
-    using Clock = std::chrono::steady_clock;
-    auto next = Clock::now();
-    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.fixedDt));
-    while (!session.Finished()) {
-        session.Frame(options.fixedDt);
-        if (options.realtime) {
-            next += step;
-            std::this_thread::sleep_until(next);
-        }
-    }
-    return session.failed() ? 2 : 0;
-}
-
-} // namespace platform
+} // namespace app
