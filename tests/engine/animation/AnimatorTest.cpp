@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include "TestNames.h"
 
 using namespace engine;
 
@@ -248,7 +249,11 @@ TEST_P(AnimatorEventTiming, EventAtAnExactTimeFiresOnceInTheFrameThatReachesIt) 
 INSTANTIATE_TEST_SUITE_P(TimeScales, AnimatorEventTiming,
                          ::testing::Values(EventCase{1, false, {30}}, EventCase{0.5f, false, {60}},
                                            EventCase{0, false, {}}, EventCase{1, true, {30, 90, 150}},
-                                           EventCase{0.5f, true, {60}}));
+                                           EventCase{0.5f, true, {60}}),
+                         [](const ::testing::TestParamInfo<EventCase>& p) {
+                             return std::string(p.param.loop ? "Looping" : "Once") + "Scale" +
+                                    testnames::Number(p.param.timeScale);
+                         });
 
 TEST(AnimatorEvents, EventsAtTheStartAndWithAnIntArgumentReachTheComponents) {
     Engine e;

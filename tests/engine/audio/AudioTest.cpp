@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "TestNames.h"
 
 using namespace engine;
 
@@ -65,7 +66,7 @@ TEST_P(AudioTiming, IsPlayingEndsAtTheClipLength) {
     EXPECT_TRUE(f.backend->voices().empty()); // the finished voice was handed back
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, AudioTiming, ::testing::Values(1.0f, 0.5f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(TimeScales, AudioTiming, ::testing::Values(1.0f, 0.5f, 0.0f), testnames::ByNumber{});
 
 TEST(AudioSourceTest, LoopPlayStopAndOneShots) {
     Fixture f;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "TestNames.h"
 
 using namespace engine;
 
@@ -124,7 +125,7 @@ TEST_P(CameraBlendTiming, HigherPriorityTakesTheViewWithAHalfSecondEaseInOut) {
     EXPECT_EQ(r.at(), Vector3::zero());
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, CameraBlendTiming, ::testing::Values(1.0f, 0.5f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(TimeScales, CameraBlendTiming, ::testing::Values(1.0f, 0.5f, 0.0f), testnames::ByNumber{});
 
 TEST(CameraBrainTest, EqualPrioritiesGoToTheLastEnabledAndNoCandidateLeavesTheCamera) {
     Rig r;

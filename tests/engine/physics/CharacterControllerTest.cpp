@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include "TestNames.h"
 
 using namespace physics_test;
 using engine::CollisionFlags;
@@ -134,7 +135,8 @@ TEST_P(Steps, ClimbsOnlyStepsWithinTheStepOffset) {
 
 INSTANTIATE_TEST_SUITE_P(LowAndHigh, Steps,
                          testing::Values(StepCase{0.2f, true}, StepCase{0.29f, true}, StepCase{0.35f, false},
-                                         StepCase{1.0f, false}));
+                                         StepCase{1.0f, false}),
+                         [](const testing::TestParamInfo<StepCase>& p) { return "Height" + testnames::Number(p.param.height); });
 
 TEST_F(CharacterMoves, WalksDownALowStepWithoutLeavingTheGround) {
     Ground();
@@ -200,7 +202,10 @@ TEST_P(Slopes, DoesNotClimbASlopeSteeperThanTheLimit) {
     EXPECT_LT(fw->path.back().x, touching + 2e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(MeshAndTiltedBox, Slopes, testing::Values(RampKind::Mesh, RampKind::TiltedBox));
+INSTANTIATE_TEST_SUITE_P(MeshAndTiltedBox, Slopes, testing::Values(RampKind::Mesh, RampKind::TiltedBox),
+                         [](const testing::TestParamInfo<RampKind>& p) {
+                             return p.param == RampKind::Mesh ? "Mesh" : "TiltedBox";
+                         });
 
 TEST_F(CharacterMoves, ASwitchedOffCharacterNeitherMovesNorBlocksNorIsSwept) {
     engine::LogCapture log;

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include "TestNames.h"
 
 using namespace engine;
 
@@ -166,7 +167,10 @@ TEST_P(ParticleLifetime, ParticlesLiveTheirStartLifetimeOfScaledTime) {
 
 // 0.5 s is 30 frames of 1/60 s at scale 1, 60 at scale 0.5: the particle dies in that frame.
 INSTANTIATE_TEST_SUITE_P(TimeScales, ParticleLifetime,
-                         ::testing::Values(LifeCase{1, 29}, LifeCase{0.5f, 59}));
+                         ::testing::Values(LifeCase{1, 29}, LifeCase{0.5f, 59}),
+                         [](const ::testing::TestParamInfo<LifeCase>& p) {
+                             return "Scale" + testnames::Number(p.param.timeScale);
+                         });
 
 TEST(ParticleSystemTest, PausedTimeFreezesParticles) {
     Engine e;
