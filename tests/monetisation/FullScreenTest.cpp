@@ -112,6 +112,97 @@ TEST(FullScreen, FailedShowLoadsTheNextOne) {
     EXPECT_EQ(w.records.Count("AdMob", "loadInterstitial"), 2);
 }
 
+// True when `wanted` appears in `lines` in this order, others between; a wanted line ending in
+// "value: " (a paid event, whose amount is drawn) matches as a prefix.
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
+             std::string& missing) {
+    size_t at = 0;
+    for (auto& w : wanted) {
+        bool prefix = w.ends_with("value: ");
+        while (at < lines.size() && !(prefix ? lines[at].starts_with(w) : lines[at] == w))
+            ++at;
+        if (at == lines.size()) {
+            missing = w;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+// Each kind's lines, word for word, through a clicked show and the next load; then a failed show
+// and a failed load.
+TEST(FullScreen, EachKindLogsItsLifeInItsOwnWords) {
+    struct Kind {
+        const char* name;
+        void (*show)(World&);
+        std::vector<std::string> life;
+        std::string showFailed;
+        std::string loadFailed;
+    };
+    const Kind kinds[] = {
+        {"interstitial",
+         [](World& w) { w.ads().showBothInterstitial(); },
+         {"Interstitial ad loaded.", "Interstitial ad opening.", "Interstitial ad recorded an impression.",
+          "Interstitial ad received a paid event. (currency: USD, value: ",
+          "Interstitial ad recorded a click.", "Interstitial ad closed.", "Interstitial ad loaded."},
+         "Interstitial ad failed to show with error: The ad failed to show: internal error.",
+         "Interstitial ad failed to load with error: No fill."},
+        {"rewarded",
+         [](World& w) { w.ads().showRewardedVideo(); },
+         {"Rewarded ad loaded.", "Rewarded ad opening.", "Rewarded ad recorded an impression.",
+          "Rewarded ad received a paid event. (currency: USD, value: ", "Rewarded ad recorded a click.",
+          "Rewarded ad granted a reward: 10", "you got a reward", "Rewarded ad closed.",
+          "Rewarded ad loaded."},
+         "Rewarded ad failed to show with error: The ad failed to show: internal error.",
+         "Rewarded ad failed to load with error: No fill."},
+        {"app open",
+         [](World&) {
+             sdk::AppStateEventNotifier::NotifyAppStateChanged(sdk::AppState::Background);
+             sdk::AppStateEventNotifier::NotifyAppStateChanged(sdk::AppState::Foreground);
+         },
+         {"App Open ad loaded. Please background the app and return.", "App open ad opened.",
+          "App open ad recorded an impression.",
+          "App open ad received a paid event. (currency: USD, value: ", "App open ad recorded a click.",
+          "App open ad closed.", "App Open ad loaded. Please background the app and return."},
+         "App open ad failed to show with error: The ad failed to show: internal error.",
+         "App open ad failed to load with error: No fill."},
+    };
+    for (auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        std::string missing;
+        {
+            World w;
+            w.Configure([](sdk::SdkSettings& s) { s.admob.clickRate = 1; });
+            w.Build();
+            w.StepSeconds(1.5);
+            k.show(w);
+            w.StepSeconds(7);
+            EXPECT_TRUE(InOrder(w.log.Lines(), k.life, missing)) << "missing or out of order: " << missing;
+        }
+        {
+            World w;
+            w.Configure([](sdk::SdkSettings& s) { s.admob.showFailRate = 1; });
+            w.Build();
+            w.StepSeconds(1.5);
+            k.show(w);
+            w.StepSeconds(1.5);
+            EXPECT_TRUE(InOrder(w.log.Lines(), {k.life.front(), k.showFailed, k.life.front()}, missing))
+                << "a failed show loads the next ad; missing: " << missing;
+        }
+        {
+            World w;
+            w.Configure([](sdk::SdkSettings& s) {
+                s.admob.fillRate = 0;
+                s.admob.loadErrors = {"NoFill"};
+            });
+            w.Build();
+            w.StepSeconds(1.5);
+            EXPECT_EQ(w.log.Count(k.loadFailed), 1);
+        }
+    }
+}
+
 TEST(FullScreen, RewardsComeFromWatchedRewardedAdsOnly) {
     struct Case {
         bool admob;
