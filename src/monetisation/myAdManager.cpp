@@ -6,7 +6,6 @@
 #include "engine/Log.h"
 #include "sdk/AppOpenAd.h"
 #include "sdk/AppStateEventNotifier.h"
-#include "sdk/BannerView.h"
 #include "sdk/InterstitialAd.h"
 #include "sdk/MobileAds.h"
 #include "sdk/RewardedAd.h"
@@ -16,16 +15,8 @@
 #include <algorithm>
 
 namespace rumbo {
-namespace {
 
 using engine::Log;
-
-void LogPaid(const char* label, const sdk::AdValue& v) {
-    // The network's own format, its missing parenthesis included.
-    Log::Info(fmt::format("{} (currency: {}, value: {}", label, v.currencyCode, v.value));
-}
-
-} // namespace
 
 myAdManager::myAdManager() : APPOPEN_TIMEOUT(4) {}
 
@@ -110,156 +101,73 @@ sdk::AdRequest myAdManager::CreateAdRequest() const {
 // ---------------------------------------------------------------- AdMob: banners
 
 void myAdManager::RequestBannerAd() {
-    if (bannerView) {
-        bannerView->Destroy();
-        bannerView = nullptr;
-    }
-    bannerView = std::make_shared<sdk::BannerView>(bannerID, sdk::AdSize::Banner(), sdk::AdPosition::Top);
-    bannerView->OnBannerAdLoaded.Add(life_.Guard([this] {
-        Log::Info("Banner ad loaded.");
-        bannerLoaded = true;
-        bannerShowing = true;
-        // A loaded banner is on screen; the scheduled call takes it down.
-        OnMainThread([this] { Invoke("hideBanner", 0.01f); });
-    }));
-    bannerView->OnBannerAdLoadFailed.Add(
-        [](const sdk::AdError& e) { Log::Info("Banner ad failed to load with error: " + e.GetMessage()); });
-    bannerView->OnAdFullScreenContentOpened.Add([] { Log::Info("Banner ad opening."); });
-    bannerView->OnAdFullScreenContentClosed.Add([] { Log::Info("Banner ad closed."); });
-    bannerView->OnAdPaid.Add([](const sdk::AdValue& v) { LogPaid("Banner ad received a paid event.", v); });
-    bannerView->LoadAd(CreateAdRequest());
+    // A loaded banner is on screen; the scheduled call takes it down.
+    banner.Request(life_, bannerID, sdk::AdSize::Banner(), sdk::AdPosition::Top, CreateAdRequest(),
+                   [this] { OnMainThread([this] { Invoke("hideBanner", 0.01f); }); });
 }
 
 void myAdManager::RequestBigBannerAd() {
-    if (bigBannerView) {
-        bigBannerView->Destroy();
-        bigBannerView = nullptr;
-    }
-    bigBannerView = std::make_shared<sdk::BannerView>(bigBannerID, sdk::AdSize{300, 250}, bigBannerPosition);
-    bigBannerView->OnBannerAdLoaded.Add(life_.Guard([this] {
-        Log::Info("Big Banner ad loaded.");
-        bigBannerLoaded = true;
-        bigBannerShowing = true;
-        OnMainThread([this] { Invoke("hideBigBanner", 0.01f); });
-    }));
-    bigBannerView->OnBannerAdLoadFailed.Add([](const sdk::AdError& e) {
-        Log::Info("Big Banner ad failed to load with error: " + e.GetMessage());
-    });
-    bigBannerView->OnAdFullScreenContentOpened.Add([] { Log::Info("Big Banner ad opening."); });
-    bigBannerView->OnAdFullScreenContentClosed.Add([] { Log::Info("Big Banner ad closed."); });
-    bigBannerView->OnAdPaid.Add(
-        [](const sdk::AdValue& v) { LogPaid("Big Banner ad received a paid event.", v); });
-    bigBannerView->LoadAd(CreateAdRequest());
+    bigBanner.Request(life_, bigBannerID, sdk::AdSize{300, 250}, bigBannerPosition, CreateAdRequest(),
+                      [this] { OnMainThread([this] { Invoke("hideBigBanner", 0.01f); }); });
 }
 
 void myAdManager::showBanner() {
-    if (useBanners && bannerView && bannerLoaded && !bannerShowing && AdsOnOff::admobAdsBool) {
-        bannerShowing = true;
-        bannerView->Show();
-    }
+    if (useBanners && AdsOnOff::admobAdsBool) banner.Show();
 }
 
 void myAdManager::hideBanner() {
-    if (useBanners && bannerView && bannerLoaded && bannerShowing && AdsOnOff::admobAdsBool) {
-        bannerShowing = false;
-        bannerView->Hide();
-    }
+    if (useBanners && AdsOnOff::admobAdsBool) banner.Hide();
 }
 
 void myAdManager::showBigBanner() {
-    if (useBanners && bigBannerView && bigBannerLoaded && !bigBannerShowing && AdsOnOff::admobAdsBool) {
-        bigBannerShowing = true;
-        bigBannerView->Show();
-    }
+    if (useBanners && AdsOnOff::admobAdsBool) bigBanner.Show();
 }
 
 void myAdManager::hideBigBanner() {
-    if (useBanners && bigBannerView && bigBannerLoaded && bigBannerShowing && AdsOnOff::admobAdsBool) {
-        bigBannerShowing = false;
-        bigBannerView->Hide();
-    }
+    if (useBanners && AdsOnOff::admobAdsBool) bigBanner.Hide();
 }
 
 // ---------------------------------------------------------------- AdMob: interstitial
 
+std::function<void()> myAdManager::ReloadLater(void (myAdManager::*request)()) {
+    return [this, request] { OnMainThread([this, request] { (this->*request)(); }); };
+}
+
 void myAdManager::RequestAndLoadInterstitialAd() {
-    if (auto old = interstitialAd.exchange(nullptr)) old->Destroy();
-    sdk::InterstitialAd::Load(
-        interstitialID, CreateAdRequest(),
-        life_.Guard([this](std::shared_ptr<sdk::InterstitialAd> ad, std::optional<sdk::AdError> error) {
-            if (error) {
-                Log::Info("Interstitial ad failed to load with error: " + error->GetMessage());
-                return;
-            }
-            if (!ad) {
-                Log::Info("Interstitial ad failed to load.");
-                return;
-            }
-            Log::Info("Interstitial ad loaded.");
-            interstitialAd = ad;
-            ad->OnAdFullScreenContentOpened.Add([] { Log::Info("Interstitial ad opening."); });
-            ad->OnAdFullScreenContentClosed.Add(life_.Guard([this] {
-                Log::Info("Interstitial ad closed.");
-                OnMainThread([this] { RequestAndLoadInterstitialAd(); });
-            }));
-            ad->OnAdImpressionRecorded.Add([] { Log::Info("Interstitial ad recorded an impression."); });
-            ad->OnAdClicked.Add([] { Log::Info("Interstitial ad recorded a click."); });
-            ad->OnAdFullScreenContentFailed.Add(life_.Guard([this](const sdk::AdError& e) {
-                Log::Info("Interstitial ad failed to show with error: " + e.GetMessage());
-                OnMainThread([this] { RequestAndLoadInterstitialAd(); });
-            }));
-            ad->OnAdPaid.Add(
-                [](const sdk::AdValue& v) { LogPaid("Interstitial ad received a paid event.", v); });
-        }));
+    interstitialAd.Request(
+        life_,
+        [this](sdk::InterstitialAd::LoadCallback done) {
+            sdk::InterstitialAd::Load(interstitialID, CreateAdRequest(), std::move(done));
+        },
+        ReloadLater(&myAdManager::RequestAndLoadInterstitialAd));
 }
 
 void myAdManager::showBothInterstitial() {
-    auto ad = interstitialAd.load();
-    if (ad && ad->CanShowAd() && AdsOnOff::admobAdsBool)
+    auto ad = interstitialAd.Showable();
+    if (ad && AdsOnOff::admobAdsBool)
         ad->Show();
     else if (AdsOnOff::velaAdsBool)
         ShowVelaInterstitial();
 }
 
 void myAdManager::DestroyInterstitialAd() {
-    if (auto ad = interstitialAd.exchange(nullptr)) ad->Destroy();
+    interstitialAd.Destroy();
 }
 
 // ---------------------------------------------------------------- AdMob: rewarded
 
 void myAdManager::RequestAndLoadRewardedAd() {
-    if (auto old = rewardedAd.exchange(nullptr)) old->Destroy();
-    sdk::RewardedAd::Load(
-        rewardedVideoID, CreateAdRequest(),
-        life_.Guard([this](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> error) {
-            if (error) {
-                Log::Info("Rewarded ad failed to load with error: " + error->GetMessage());
-                return;
-            }
-            if (!ad) {
-                Log::Info("Rewarded ad failed to load.");
-                return;
-            }
-            Log::Info("Rewarded ad loaded.");
-            rewardedAd = ad;
-            ad->OnAdFullScreenContentOpened.Add([] { Log::Info("Rewarded ad opening."); });
-            ad->OnAdFullScreenContentClosed.Add(life_.Guard([this] {
-                Log::Info("Rewarded ad closed.");
-                OnMainThread([this] { RequestAndLoadRewardedAd(); });
-            }));
-            ad->OnAdImpressionRecorded.Add([] { Log::Info("Rewarded ad recorded an impression."); });
-            ad->OnAdClicked.Add([] { Log::Info("Rewarded ad recorded a click."); });
-            ad->OnAdFullScreenContentFailed.Add(life_.Guard([this](const sdk::AdError& e) {
-                Log::Info("Rewarded ad failed to show with error: " + e.GetMessage());
-                OnMainThread([this] { RequestAndLoadRewardedAd(); });
-            }));
-            ad->OnAdPaid.Add([](const sdk::AdValue& v) { LogPaid("Rewarded ad received a paid event.", v); });
-        }));
+    rewardedAd.Request(
+        life_,
+        [this](sdk::RewardedAd::LoadCallback done) {
+            sdk::RewardedAd::Load(rewardedVideoID, CreateAdRequest(), std::move(done));
+        },
+        ReloadLater(&myAdManager::RequestAndLoadRewardedAd));
 }
 
 void myAdManager::showRewardedVideo() {
-    auto ad = rewardedAd.load();
-    if (ad && ad->CanShowAd() && AdsOnOff::admobAdsBool) {
+    auto ad = rewardedAd.Showable();
+    if (ad && AdsOnOff::admobAdsBool) {
         ad->Show(life_.Guard([this](sdk::Reward reward) {
             Log::Info(fmt::format("Rewarded ad granted a reward: {}", reward.amount));
             GiveReward();
@@ -271,7 +179,7 @@ void myAdManager::showRewardedVideo() {
 }
 
 void myAdManager::DestroyRewardedAd() {
-    if (auto ad = rewardedAd.exchange(nullptr)) ad->Destroy();
+    rewardedAd.Destroy();
 }
 
 void myAdManager::GiveReward() {
@@ -281,43 +189,24 @@ void myAdManager::GiveReward() {
 // ---------------------------------------------------------------- AdMob: app open
 
 void myAdManager::RequestAndLoadAppOpenAd() {
-    if (auto old = appOpenAd.exchange(nullptr)) old->Destroy();
-    sdk::AppOpenAd::Load(
-        appOpenId, device_->orientation, CreateAdRequest(),
-        life_.Guard([this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> error) {
-            if (error) {
-                Log::Info("App open ad failed to load with error: " + error->GetMessage());
-                return;
-            }
-            if (!ad) {
-                Log::Info("App open ad failed to load.");
-                return;
-            }
-            Log::Info("App Open ad loaded. Please background the app and return.");
-            appOpenAd = ad;
+    appOpenAd.Request(
+        life_,
+        [this](sdk::AppOpenAd::LoadCallback done) {
+            sdk::AppOpenAd::Load(appOpenId, device_->orientation, CreateAdRequest(), std::move(done));
+        },
+        ReloadLater(&myAdManager::RequestAndLoadAppOpenAd),
+        [this] {
             appOpenExpireTime = device_->Now().AddHours(static_cast<double>(APPOPEN_TIMEOUT.count()));
-            ad->OnAdFullScreenContentOpened.Add([] { Log::Info("App open ad opened."); });
-            ad->OnAdFullScreenContentClosed.Add(life_.Guard([this] {
-                Log::Info("App open ad closed.");
-                OnMainThread([this] { RequestAndLoadAppOpenAd(); });
-            }));
-            ad->OnAdImpressionRecorded.Add([] { Log::Info("App open ad recorded an impression."); });
-            ad->OnAdClicked.Add([] { Log::Info("App open ad recorded a click."); });
-            ad->OnAdFullScreenContentFailed.Add(life_.Guard([this](const sdk::AdError& e) {
-                Log::Info("App open ad failed to show with error: " + e.GetMessage());
-                OnMainThread([this] { RequestAndLoadAppOpenAd(); });
-            }));
-            ad->OnAdPaid.Add([](const sdk::AdValue& v) { LogPaid("App open ad received a paid event.", v); });
-        }));
+        });
 }
 
 bool myAdManager::IsAppOpenAdAvailable() const {
-    auto ad = appOpenAd.load();
-    return ad && ad->CanShowAd() && device_->Now() < appOpenExpireTime.load();
+    return appOpenAd.Showable() && device_->Now() < appOpenExpireTime.load();
 }
 
 void myAdManager::ShowAppOpenAd() {
-    if (AdsOnOff::admobAdsBool && useAppOpen && IsAppOpenAdAvailable()) appOpenAd.load()->Show();
+    if (!AdsOnOff::admobAdsBool || !useAppOpen || !IsAppOpenAdAvailable()) return;
+    if (auto ad = appOpenAd.Showable()) ad->Show();
 }
 
 void myAdManager::OnAppStateChanged(sdk::AppState state) {
@@ -328,8 +217,7 @@ void myAdManager::OnAppStateChanged(sdk::AppState state) {
 }
 
 void myAdManager::DestroyAppOpenAd() {
-    if (!AdsOnOff::admobAdsBool) return;
-    if (auto ad = appOpenAd.exchange(nullptr)) ad->Destroy();
+    if (AdsOnOff::admobAdsBool) appOpenAd.Destroy();
 }
 
 // ---------------------------------------------------------------- Vela Ads

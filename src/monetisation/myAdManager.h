@@ -1,13 +1,18 @@
 #pragma once
+#include "monetisation/BannerAdSlot.h"
+#include "monetisation/FullScreenAdSlot.h"
+
 #include "engine/Component.h"
 #include "engine/Device.h"
 #include "engine/Routine.h"
-#include "engine/SharedSlot.h"
 #include "sdk/AdMobTypes.h"
+#include "sdk/AppOpenAd.h"
 #include "sdk/IVelaAdsInitializationListener.h"
 #include "sdk/IVelaAdsLoadListener.h"
 #include "sdk/IVelaAdsShowListener.h"
+#include "sdk/InterstitialAd.h"
 #include "sdk/Lifeline.h"
+#include "sdk/RewardedAd.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,12 +23,6 @@
 namespace engine {
 class MainThreadQueue;
 }
-namespace sdk {
-class BannerView;
-class InterstitialAd;
-class RewardedAd;
-class AppOpenAd;
-} // namespace sdk
 
 namespace rumbo {
 
@@ -37,9 +36,9 @@ namespace rumbo {
 //
 // Threads: game code calls on the main thread. The SDKs may call back on threads of their own.
 // AdMob's initialisation-complete and app-state handlers log one line there and do the rest on the
-// main thread in the next frame; the ad handlers set the fields below (atomic) and bring anything
-// that touches the engine (scheduled calls, new requests) to the main thread; the Vela Ads
-// listener calls touch only the log, the SDK and the main-thread queue.
+// main thread in the next frame; the ad handlers fill the slots below (which lock or are atomic)
+// and bring anything that touches the engine (scheduled calls, new requests) to the main thread;
+// the Vela Ads listener calls touch only the log, the SDK and the main-thread queue.
 class myAdManager : public engine::Component,
                     public sdk::IVelaAdsInitializationListener,
                     public sdk::IVelaAdsLoadListener,
@@ -47,56 +46,18 @@ class myAdManager : public engine::Component,
 public:
     myAdManager();
 
-    // ---- AdMob ----
-    bool admobTestBool = true; // scene setting: use the network's published test unit ids
-    bool velaTestBool = false; // scene setting: Vela Ads test mode
-    bool useBanners = true;    // scene setting
-    std::string bannerID;      // scene setting
-    std::string bigBannerID;   // scene setting
-    sdk::AdPosition bigBannerPosition = sdk::AdPosition::Bottom; // scene setting
-
-private:
-    std::shared_ptr<sdk::BannerView> bannerView; // main thread only
-    std::atomic<bool> bannerLoaded{false};
-    std::atomic<bool> bannerShowing{false};
-    std::shared_ptr<sdk::BannerView> bigBannerView; // main thread only
-    std::atomic<bool> bigBannerLoaded{false};
-    std::atomic<bool> bigBannerShowing{false};
-
-public:
-    bool useAppOpen = true; // scene setting
-    std::string appOpenId;  // scene setting
-
-private:
-    engine::SharedSlot<sdk::AppOpenAd> appOpenAd;
-    std::atomic<engine::DateTime> appOpenExpireTime{engine::DateTime{}};
-    const std::chrono::hours APPOPEN_TIMEOUT;
-
-public:
-    std::string interstitialID; // scene setting
-
-private:
-    engine::SharedSlot<sdk::InterstitialAd> interstitialAd;
-
-public:
-    std::string rewardedVideoID; // scene setting
-
-private:
-    engine::SharedSlot<sdk::RewardedAd> rewardedAd;
-
-    // ---- Vela Ads (scene settings set through SetVelaGameIds / SetVelaAdUnitIds) ----
-    std::string _androidGameId;
-    std::string _iOSGameId;
-    std::string _gameId;
-    std::string _androidInterstitialAdUnitId = "Android_Interstitial";
-    std::string _iOSInterstitialAdUnitId = "iOS_Interstitial";
-    std::string velaInterstitialAdUnit;
-    std::string _androidRewardedAdUnitId = "Android_Rewarded";
-    std::string _iOSRewardedAdUnitId = "iOS_Rewarded";
-    std::string velaRewardedAdUnit;
-
-public:
-    // Scene settings of the private Vela Ads fields.
+    // ---- Scene settings (AdMob, then Vela Ads's test mode) ----
+    bool admobTestBool = true; // use the network's published test unit ids
+    bool velaTestBool = false; // Vela Ads test mode
+    bool useBanners = true;
+    std::string bannerID;
+    std::string bigBannerID;
+    sdk::AdPosition bigBannerPosition = sdk::AdPosition::Bottom;
+    bool useAppOpen = true;
+    std::string appOpenId;
+    std::string interstitialID;
+    std::string rewardedVideoID;
+    // The private Vela Ads scene settings.
     void SetVelaGameIds(std::string androidGameId, std::string iOSGameId);
     void SetVelaAdUnitIds(std::string androidInterstitial, std::string iOSInterstitial,
                           std::string androidRewarded, std::string iOSRewarded);
@@ -175,6 +136,31 @@ private:
     engine::Routine RetryVelaLoad(VelaSlot slot, double delay);
     // Runs `work` now on the main thread, or during the next frame from any other.
     void OnMainThread(std::function<void()> work);
+    // A full-screen slot's next request, brought to the main thread (from the network's).
+    std::function<void()> ReloadLater(void (myAdManager::*request)());
+
+    // ---- AdMob ----
+    BannerAdSlot banner{"Banner ad"};
+    BannerAdSlot bigBanner{"Big Banner ad"};
+    FullScreenAdSlot<sdk::AppOpenAd> appOpenAd{
+        {"App open ad", "App Open ad loaded. Please background the app and return.", "App open ad opened."}};
+    std::atomic<engine::DateTime> appOpenExpireTime{engine::DateTime{}};
+    const std::chrono::hours APPOPEN_TIMEOUT;
+    FullScreenAdSlot<sdk::InterstitialAd> interstitialAd{
+        {"Interstitial ad", "Interstitial ad loaded.", "Interstitial ad opening."}};
+    FullScreenAdSlot<sdk::RewardedAd> rewardedAd{
+        {"Rewarded ad", "Rewarded ad loaded.", "Rewarded ad opening."}};
+
+    // ---- Vela Ads ----
+    std::string _androidGameId;
+    std::string _iOSGameId;
+    std::string _gameId;
+    std::string _androidInterstitialAdUnitId = "Android_Interstitial";
+    std::string _iOSInterstitialAdUnitId = "iOS_Interstitial";
+    std::string velaInterstitialAdUnit;
+    std::string _androidRewardedAdUnitId = "Android_Rewarded";
+    std::string _iOSRewardedAdUnitId = "iOS_Rewarded";
+    std::string velaRewardedAdUnit;
 
     engine::Device* device_ = nullptr;
     engine::MainThreadQueue* mainThread_ = nullptr;
