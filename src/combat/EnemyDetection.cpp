@@ -1,13 +1,18 @@
 #include "combat/EnemyDetection.h"
 
 #include "combat/CombatScript.h"
+#include "enemies/EnemyManager.h"
 #include "enemies/EnemyScript.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "player/MovementInput.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace rumbo {
 
@@ -48,12 +53,55 @@ void EnemyDetection::Update() {
     engine::RaycastHit hit;
     auto& physics = engine::Engine::Current().GetService<engine::PhysicsWorld>();
     if (!physics.SphereCast(transform().position(), kSweepRadius, inputDirection, hit, kSweepDistance,
-                            layerMask))
+                            layerMask)) {
+        // Without this an enemy two or three units straight ahead could never be picked: the sweep
+        // starts inside it, and the press went to someone else.
+        if (EnemyScript* close = CloseEnemyInStickDirection()) currentTarget = close;
         return;
+    }
     engine::SceneObject* o = hit.sceneObject();
     EnemyScript* enemy = o ? o->GetComponent<EnemyScript>() : nullptr;
     // Knocked-out enemies and other objects leave the target as it was.
     if (enemy && enemy->health >= 1) currentTarget = enemy;
+}
+
+EnemyScript* EnemyDetection::CloseEnemyInStickDirection() {
+    if (inputDirection == engine::Vector3::zero()) return nullptr;
+    if (!enemyManager) enemyManager = engine::Engine::Current().FindFirstObjectOfType<EnemyManager>();
+    if (!enemyManager) return nullptr;
+    const engine::Vector3 origin = transform().position();
+    const float minCos = std::cos(kCloseConeDegrees * engine::Mathf::Deg2Rad);
+    EnemyScript* best = nullptr;
+    float bestCos = -2, bestDistance = 0;
+    for (const EnemyStruct& entry : enemyManager->allEnemies) {
+        EnemyScript* enemy = entry.enemyScript.get();
+        if (!enemy || enemy->health < 1 || !enemy->sceneObject()->activeInHierarchy()) continue;
+        if ((layerMask & (1u << enemy->sceneObject()->layer)) == 0) continue;
+        auto* capsule = enemy->GetComponent<engine::CharacterController>();
+        if (!capsule || !capsule->enabled()) continue;
+        // The upright capsule as the physics world places it: a segment and a radius, scaled.
+        const engine::Transform& t = enemy->transform();
+        const engine::Vector3 scale = t.lossyScale();
+        const engine::Vector3 centre = t.position() + engine::Vector3::Scale(capsule->center, scale);
+        const float radius = capsule->radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
+        const float half = std::max(0.0f, capsule->height * std::fabs(scale.y) * 0.5f - radius);
+        const float y = std::clamp(origin.y, centre.y - half, centre.y + half);
+        const engine::Vector3 nearest{centre.x, y, centre.z};
+        const float distance = engine::Vector3::Distance(origin, nearest);
+        if (distance >= kSweepRadius + radius) continue;
+        engine::Vector3 flat = t.position() - origin;
+        flat.y = 0;
+        flat = flat.normalized();
+        if (flat == engine::Vector3::zero()) continue;
+        const float c = engine::Vector3::Dot(flat, inputDirection);
+        if (c < minCos - 1e-6f) continue;
+        if (c > bestCos + 1e-6f || (std::fabs(c - bestCos) <= 1e-6f && distance < bestDistance)) {
+            best = enemy;
+            bestCos = c;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 } // namespace rumbo

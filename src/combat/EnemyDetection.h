@@ -22,7 +22,8 @@ class MovementInput;
 // a knock-out): releasing the stick keeps it.
 class EnemyDetection : public engine::Component {
 public:
-    engine::Ref<EnemyManager> enemyManager; // scene reference; not used by the detection itself
+    // The group whose enemies the close-range fallback looks at; found when first needed if unset.
+    engine::Ref<EnemyManager> enemyManager;
     engine::Ref<MovementInput> movementInput;
     engine::Ref<CombatScript> combatScript;
     // Physics layers the sweep considers: the enemies' layer.
@@ -34,6 +35,9 @@ public:
 
     static constexpr float kSweepRadius = 3.0f;
     static constexpr float kSweepDistance = 10.0f;
+    // An enemy already inside the sweep's starting sphere is never met by the sweep; when the sweep
+    // finds nothing, such an enemy within this many degrees of the stick direction is the target.
+    static constexpr float kCloseConeDegrees = 45.0f;
 
     EnemyScript* CurrentTarget() const;
     // Other components call it with none to clear the target.
@@ -43,6 +47,11 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    // The attackable enemy on `layerMask` whose capsule overlaps the sweep's starting sphere and
+    // lies closest in angle to the stick direction (within the cone), or none.
+    EnemyScript* CloseEnemyInStickDirection();
 };
 
 } // namespace rumbo

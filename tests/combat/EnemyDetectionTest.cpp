@@ -1,7 +1,10 @@
 // The stick target: a sphere swept along the stick direction seen from the main camera.
 #include "CombatArena.h"
 
+#include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,55 @@ TEST(EnemyDetection, ALandedHitClearsTheTargetWhicheverEnemyWasHit) {
     ASSERT_EQ(a.detection->CurrentTarget(), a.enemies[0]);
     a.combat->OnHit.Invoke(a.enemies[1]);
     EXPECT_EQ(a.detection->CurrentTarget(), nullptr);
+}
+
+// The sweep starts inside an enemy 2 to 3.4 units away and never meets it; such an enemy within
+// 45 degrees of the stick is the target when the sweep finds nothing, and the hit goes to it.
+TEST(EnemyDetection, AnEnemyInsideTheSweepsStartIsTakenWithinTheStickCone) {
+    for (float d : {2.0f, 3.0f, 3.4f}) {
+        SCOPED_TRACE(d);
+        Arena a({{0, 0, d}, {-8, 0, 0}});
+        Stick(a, {0, 1});
+        EXPECT_EQ(a.detection->CurrentTarget(), a.enemies[0]);
+        a.combat->AttackCheck();
+        EXPECT_EQ(a.combat->lockedTarget, a.enemies[0]);
+    }
+    struct Case {
+        float degrees; // from the stick direction
+        bool taken;
+    };
+    for (Case c : {Case{30, true}, Case{44, true}, Case{50, false}, Case{135, false}}) {
+        SCOPED_TRACE(c.degrees);
+        const float r = c.degrees * engine::Mathf::Deg2Rad;
+        Arena a({{3 * std::sin(r), 0, 3 * std::cos(r)}});
+        Stick(a, {0, 1});
+        EXPECT_EQ(a.detection->CurrentTarget() == a.enemies[0], c.taken);
+    }
+}
+
+TEST(EnemyDetection, TheCloseFallbackPicksTheBestAlignedAndLeavesSweepHitsAlone) {
+    {
+        // Two inside the start sphere: the one nearer the stick direction wins.
+        Arena a({{1.2f, 0, 2.5f}, {-0.2f, 0, 2.8f}});
+        Stick(a, {0, 1});
+        EXPECT_EQ(a.detection->CurrentTarget(), a.enemies[1]);
+    }
+    {
+        // The sweep meets an enemy farther on: that one, as before.
+        Arena b({{0, 0, 2.5f}, {0.5f, 0, 7}});
+        Stick(b, {0, 1});
+        EXPECT_EQ(b.detection->CurrentTarget(), b.enemies[1]);
+    }
+    {
+        // Knocked out, or with the stick released: the fallback takes nothing.
+        Arena c({{0, 0, 2.5f}});
+        c.enemies[0]->health = 0;
+        Stick(c, {0, 1});
+        EXPECT_EQ(c.detection->CurrentTarget(), nullptr);
+        c.enemies[0]->health = 3;
+        Stick(c, {0, 0});
+        EXPECT_EQ(c.detection->CurrentTarget(), nullptr);
+    }
 }
 
 } // namespace
