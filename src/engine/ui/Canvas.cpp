@@ -70,6 +70,7 @@ void Collect(const SceneObject* o, std::vector<UIDrawItem>& out) {
             item.fillOrigin = img->fillOrigin;
             item.fillClockwise = img->fillClockwise;
             item.fillAmount = img->fillAmount();
+            item.rotation = img->rotation;
             if (button) {
                 item.shortcutLabel = button->shortcutLabel();
                 item.pressed = button->isPressed();

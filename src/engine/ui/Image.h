@@ -23,6 +23,9 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     bool fillClockwise = true;
+    // Degrees counter-clockwise about the rectangle's centre, as drawn (a pointer that turns);
+    // pointers still hit the unturned rectangle.
+    float rotation = 0;
 
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount); // clamped to 0..1

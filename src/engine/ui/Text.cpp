@@ -8,7 +8,7 @@ namespace engine {
 void Text::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
-    if (Trace::Enabled()) Trace::Emit("text", {{"object", sceneObject()->name}, {"text", text_}});
+    if (traced && Trace::Enabled()) Trace::Emit("text", {{"object", sceneObject()->name}, {"text", text_}});
 }
 
 } // namespace engine

@@ -17,10 +17,14 @@ enum class TextAnchor {
     LowerRight
 };
 
-// A text label. Every change of its text is reported to the trace as `text` {object, text}.
+// A text label. Every change of its text is reported to the trace as `text` {object, text},
+// unless the label is a presentation cue (`traced` off: a combo count, a hint, a caption) whose
+// changes would only bury the records of what the game decided.
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
+
+    bool traced = true;
 
     float fontSize = 32; // reference units (the height of a line)
     TextAnchor alignment = TextAnchor::MiddleCenter;

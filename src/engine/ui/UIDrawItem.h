@@ -30,6 +30,7 @@ struct UIDrawItem {
     int fillOrigin = 0;
     bool fillClockwise = true;
     float fillAmount = 1;
+    float rotation = 0; // degrees counter-clockwise about the rect's centre
 
     // Texts.
     std::string_view text;

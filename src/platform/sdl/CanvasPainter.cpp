@@ -153,7 +153,7 @@ void CanvasPainter::PaintItem(const engine::UIDrawItem& it, UiDrawList& list, co
         else
             face.y -= lip * 0.5f;
     }
-    list.AddImage(face, tex.get(), {}, it.color, tex ? 0 : radius, FillOf(it), ring);
+    list.AddImage(face, tex.get(), {}, it.color, tex ? 0 : radius, FillOf(it), ring, it.rotation);
     if (isButton && !tex && !it.pressed && it.color.a > 0.5f && ring == 0) {
         // A soft highlight across the top half.
         list.AddImage({face.x + face.width * 0.06f, face.y + face.height * 0.55f, face.width * 0.88f,

@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PoseHold.h"
 #include "engine/render/RenderSystem.h"
 #include "platform/sdl/GlSpace.h"
 
@@ -140,12 +141,20 @@ void SceneDrawList::Build(engine::Engine& e, const View& view, glm::vec3 shadowC
         for (auto it = spheres_.begin(); it != spheres_.end();)
             it = it->second.owner.expired() ? spheres_.erase(it) : ++it;
     Frustum frustum(view.viewProj);
+    const engine::PoseHold* hold = e.FindService<engine::PoseHold>();
     for (engine::MeshRenderer* r : e.FindObjectsOfType<engine::MeshRenderer>()) {
         if (!r->enabled() || !r->mesh || r->mesh->vertices.empty()) continue;
         Item item;
         item.mesh = r->mesh;
         item.material = r->sharedMaterial();
-        item.model = GlSpace::Model(r->transform());
+        if (const engine::PoseHold::Chain* held = hold ? hold->Held(*r) : nullptr) {
+            // A hit-stop: drawn where it stood when the blow landed.
+            item.model = glm::mat4(1);
+            for (const auto& p : *held)
+                item.model = GlSpace::Model(p.position, p.rotation, p.scale) * item.model;
+        } else {
+            item.model = GlSpace::Model(r->transform());
+        }
         if (!Finite(item.model)) continue;
         const Sphere& s = SphereOf(r->mesh);
         item.centre = glm::vec3(item.model * glm::vec4(s.centre, 1));

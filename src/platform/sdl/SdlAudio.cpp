@@ -62,10 +62,18 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& why) {
     a->channels_ = channels;
     Mix_AllocateChannels(16);
     a->channelState_.resize(16);
+    if (format == AUDIO_S16SYS) {
+        a->limiter_ = std::make_unique<engine::MixLimiter>(freq, channels);
+        a->limiter_->makeupGain = 1.0f / kHeadroom;
+        Mix_SetPostMix(&SdlAudio::PostMix, a.get());
+    } else {
+        engine::Log::Warning("audio: the sound device took another sample format; the mix is not limited");
+    }
     return a;
 }
 
 SdlAudio::~SdlAudio() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [k, c] : chunks_)
         Mix_FreeChunk(c.chunk);
@@ -159,8 +167,7 @@ void SdlAudio::Play(int voice, std::shared_ptr<const engine::AudioClip> clip, fl
     if (!chunk) return;
     int ch = FreeChannel();
     if (ch < 0) return;
-    Mix_Volume(
-        ch, int(std::lround(std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(ch, MixerVolume(volume));
     if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
         engine::Log::Warningf("audio: cannot play '{}' ({})", clip->name(), Mix_GetError());
         return;
@@ -187,8 +194,24 @@ void SdlAudio::Stop(int voice) {
 void SdlAudio::SetVolume(int voice, float volume) {
     int ch = ChannelOf(voice);
     if (ch < 0) return;
-    Mix_Volume(
-        ch, int(std::lround(std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(ch, MixerVolume(volume));
+}
+
+int SdlAudio::MixerVolume(float volume) {
+    const float v = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
+    return int(std::lround(v * (kHeadroom * MIX_MAX_VOLUME)));
+}
+
+void SdlAudio::PostMix(void* self, uint8_t* stream, int bytes) {
+    auto* a = static_cast<SdlAudio*>(self);
+    if (!a || !a->limiter_ || bytes <= 0) return;
+    const size_t frames = size_t(bytes) / (sizeof(int16_t) * size_t(std::max(1, a->channels_)));
+    a->limiter_->Process(reinterpret_cast<int16_t*>(stream), frames);
+    a->limitedFrames_.store(a->limiter_->limitedFrames(), std::memory_order_relaxed);
+}
+
+uint64_t SdlAudio::limitedFrames() const {
+    return limitedFrames_.load(std::memory_order_relaxed);
 }
 
 void SdlAudio::Pause(bool paused) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/MixLimiter.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,7 +39,12 @@ public:
     // Bytes of device-format audio made for a clip (tests check the conversion by its length).
     size_t ConvertedBytes(const engine::AudioClip* clip) const;
 
+    // Frames the mix limiter has turned down so far.
+    uint64_t limitedFrames() const;
+
     static constexpr int kMaxChannels = 64;
+    // Each voice is mixed at this fraction of its volume; the limiter's makeup gain gives it back.
+    static constexpr float kHeadroom = 0.5f;
 
 private:
     SdlAudio() = default;
@@ -56,6 +63,8 @@ private:
     int FreeChannel();
     void Purge();
     int ChannelOf(int voice) const;
+    static int MixerVolume(float volume);
+    static void PostMix(void* self, uint8_t* stream, int bytes);
 
     int frequency_ = 0, channels_ = 0;
     uint16_t format_ = 0;
@@ -64,6 +73,8 @@ private:
     std::unordered_map<const engine::AudioClip*, Converted> chunks_;
     std::vector<Channel> channelState_;
     std::unordered_map<int, int> voiceChannel_;
+    std::unique_ptr<engine::MixLimiter> limiter_; // touched by the device thread only, once set
+    std::atomic<uint64_t> limitedFrames_{0};
 };
 
 } // namespace platform::sdl

@@ -179,7 +179,7 @@ std::vector<std::pair<float, float>> UiDrawList::FillPolygon(const Rect& r, cons
 }
 
 void UiDrawList::AddImage(const Rect& r, const void* texture, const UvRect& uv, engine::Color tint,
-                          float radius, const Fill& fill, float ring) {
+                          float radius, const Fill& fill, float ring, float rotation) {
     if (!Usable(r) || tint.a <= 0) return;
     auto poly = FillPolygon(r, fill);
     if (poly.size() < 3) return;
@@ -190,10 +190,15 @@ void UiDrawList::AddImage(const Rect& r, const void* texture, const UvRect& uv, 
     uint32_t col = ColorPacking::Rgba8(tint);
     float mode = float(texture ? Mode::Image : Mode::Shape);
     uint32_t first = uint32_t(vertices_.size());
+    const float turn = std::isfinite(rotation) ? rotation * 0.0174532925f : 0.0f;
+    const float cs = std::cos(turn), sn = std::sin(turn);
     for (auto [px, py] : poly) {
         float s = (px - r.x) / r.width, t = (py - r.y) / r.height;
-        Push({px, py, uv.u0 + (uv.u1 - uv.u0) * s, uv.v0 + (uv.v1 - uv.v0) * t, px - cx, py - cy, hw, hh,
-              radius, 1.0f, mode, ring > 0 && std::isfinite(ring) ? ring : 0.0f, col});
+        // The shape data stays in the rect's own frame; only where it lands on screen turns.
+        float lx = px - cx, ly = py - cy;
+        Push({cx + lx * cs - ly * sn, cy + lx * sn + ly * cs, uv.u0 + (uv.u1 - uv.u0) * s,
+              uv.v0 + (uv.v1 - uv.v0) * t, lx, ly, hw, hh, radius, 1.0f, mode,
+              ring > 0 && std::isfinite(ring) ? ring : 0.0f, col});
     }
     // Every fill polygon is convex or star-shaped around its first point, so a fan covers it.
     for (uint32_t i = 1; i + 1 < poly.size(); ++i)

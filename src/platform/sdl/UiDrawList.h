@@ -57,8 +57,9 @@ public:
     // geometry grows to hold the blur.
     void AddRoundedRect(const Rect& r, engine::Color color, float radius, float softness = 1);
     // An image (or a plain colour with texture nullptr) with optional rounded corners and fill.
+    // `rotation` turns it counter-clockwise (degrees) about the rect's centre.
     void AddImage(const Rect& r, const void* texture, const UvRect& uv, engine::Color tint, float radius,
-                  const Fill& fill, float ring = 0);
+                  const Fill& fill, float ring = 0, float rotation = 0);
     // Laid-out text. An outline (pixels) is drawn under the glyphs in its own colour.
     void AddText(const TextLayout::Result& text, float bakeSize, engine::Color color, float outline = 0,
                  engine::Color outlineColor = engine::Color::black(), float offsetX = 0, float offsetY = 0,
