@@ -35,7 +35,6 @@ constexpr float kShieldSeconds = 0.5f;
 constexpr float kStepBackSeconds = 2.0f;
 constexpr float kCounterStepBackRange = 2.0f;
 constexpr float kCounterSearchRange = 100.0f;
-constexpr int kEnemyBlowDamage = 5;
 constexpr float kDamageFreezeSeconds = 0.5f;
 constexpr float kMinimumShakeGain = 3.0f;
 } // namespace
@@ -314,7 +313,7 @@ engine::Routine CombatScript::CounterAttackCoroutine(float duration) {
 
 void CombatScript::DamageEvent() {
     FindReferences();
-    if (playerHealth) playerHealth->TakeDamage(kEnemyBlowDamage);
+    if (playerHealth) playerHealth->TakeDamage(enemyBlowDamage);
     if (!AnimationStop) FireTrigger("Hit");
 
     damageRoutine.Stop();

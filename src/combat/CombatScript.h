@@ -45,6 +45,8 @@ public:
     // ---- Combat Settings
     // Seconds a close-range attack blocks the next one. No built-in default: the scene sets it.
     float attackCooldown = 0;
+    // Health an enemy blow takes (the difficulty sets it; 5 by default).
+    int enemyBlowDamage = 5;
 
     // ---- States
     // True while an attack blocks further attacks and counters.

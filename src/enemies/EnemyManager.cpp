@@ -110,7 +110,7 @@ EnemyScript* EnemyManager::ChooseAttacker(EnemyScript* previous) {
 
 engine::Routine EnemyManager::AI_Loop(engine::Ref<EnemyScript> enemy) {
     if (AliveEnemyCount() == 0) co_return;
-    co_await engine::WaitForSeconds(engine::Random::Range(1.0f, 2.0f));
+    co_await engine::WaitForSeconds(engine::Random::Range(1.0f, 2.0f) * attackPauseScale);
 
     // The chosen enemy must be free (not being dashed at, not stunned) before its order. If it is
     // knocked out meanwhile its stun never clears, so the turn goes to the next attacker instead
@@ -138,7 +138,7 @@ engine::Routine EnemyManager::AI_Loop(engine::Ref<EnemyScript> enemy) {
     if (!attackingEnemy) co_return;
 
     attackingEnemy->SetRetreat();
-    co_await engine::WaitForSeconds(engine::Random::Range(0.0f, 0.5f));
+    co_await engine::WaitForSeconds(engine::Random::Range(0.0f, 0.5f) * attackPauseScale);
 
     if (AliveEnemyCount() > 0) StartRoutine(AI_Loop(attackingEnemy));
 }

@@ -25,6 +25,9 @@ public:
     int32_t aliveEnemyCount = 0;
     // The enemy last given the attack turn.
     engine::Ref<EnemyScript> attackingEnemy;
+    // Scene setting (the difficulty): factor on both random pauses between two attack turns.
+    // 1 keeps them at 1-2 s and 0-0.5 s.
+    float attackPauseScale = 1;
 
     // Starts one more chain of attack turns and sets every enemy circling. No guard: each call
     // adds a chain and an idle routine per enemy (the development key relies on this).
