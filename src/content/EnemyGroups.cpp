@@ -1,8 +1,10 @@
 #include "content/EnemyGroups.h"
 
+#include "content/AttackCue.h"
 #include "content/FightTuning.h"
 #include "content/FighterControllers.h"
 #include "content/FighterRig.h"
+#include "content/MeshKit.h"
 #include "content/Sounds.h"
 #include "content/Textures.h"
 #include "enemies/EnemyManager.h"
@@ -17,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
+#include "game/PlayOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +132,31 @@ engine::ParticleSystem* WarningEffect(SceneObject* enemy, float scale) {
     return p;
 }
 
+// The "!" over a warned enemy's head: a bar and a dot, bright and lit so the toon outline draws
+// a dark edge round them. Round in plan, so it reads the same from every side. Its renderers
+// start switched off (AttackCue switches them); the object itself stays active.
+SceneObject* AttackMarker(SceneObject* enemy, float scale) {
+    SceneObject* o = enemy->scene()->CreateObject("attackMarker", enemy);
+    o->transform().SetLocalPosition({0, FightTuning::kMarkerHeight, 0});
+    o->transform().SetLocalScale({scale, scale, scale});
+    auto m = std::make_shared<engine::Material>("Standard", "AttackMarker");
+    m->SetColor(FightTuning::kMarkerColor);
+    m->SetColor("_EmissionColor", FightTuning::kMarkerGlow);
+    m->SetColor("_OutlineColor", {0.02f, 0.02f, 0.03f, 1});
+    SceneObject* bar = enemy->scene()->CreateObject("attackMarkerBar", o);
+    bar->transform().SetLocalPosition({0, 0.46f, 0});
+    bar->transform().SetLocalScale({0.2f, 0.26f, 0.2f});
+    SceneObject* dot = enemy->scene()->CreateObject("attackMarkerDot", o);
+    dot->transform().SetLocalScale({0.22f, 0.22f, 0.22f});
+    for (auto [part, mesh] : {std::pair{bar, MeshKit::Capsule()}, std::pair{dot, MeshKit::Sphere()}}) {
+        auto* r = part->AddComponent<engine::MeshRenderer>(mesh, m);
+        r->castShadows = false;
+        r->receiveShadows = false;
+        r->SetEnabled(false);
+    }
+    return o;
+}
+
 SceneObject* BuildEnemy(SceneObject* group, const std::string& name, const GroupSpec& g, const EnemySpec& e,
                         int index) {
     SceneObject* o = group->scene()->CreateObject(name, group);
@@ -156,11 +184,27 @@ SceneObject* BuildEnemy(SceneObject* group, const std::string& name, const Group
     enemy->attackSpeed = e.attackSpeed;
     enemy->counterParticle = WarningEffect(o, e.scale);
 
+    // Beside the warning: the marker and the wind-up (on the marker's object, so the punch stays
+    // the enemy's own first sound), and a thud when it goes down.
+    auto* cue = o->AddComponent<AttackCue>();
+    cue->enemy = enemy;
+    cue->marker = AttackMarker(o, e.scale);
+    cue->windUp = cue->marker->AddComponent<engine::AudioSource>();
+    cue->windUp->clip = Sounds::WindUp();
+    cue->windUp->playOnAwake = false;
+    cue->windUp->volume = 0.7f;
+    auto* thud = rig.hips->AddComponent<engine::AudioSource>();
+    thud->clip = Sounds::KnockOut();
+    thud->playOnAwake = false;
+    thud->volume = 0.9f;
+
     // Crossed-out eyes for the blow that knocks it out (the damage event comes before the count).
     engine::Ref<engine::MeshRenderer> eyes(rig.eyes);
-    enemy->OnDamage.AddListener(rig.eyes, [eyes](EnemyScript* hurt) {
-        if (eyes && hurt && hurt->health <= 1)
-            eyes->material()->SetTextureOffset("_MainTex", Textures::kDeadEyes);
+    engine::Ref<engine::AudioSource> knockOut(thud);
+    enemy->OnDamage.AddListener(rig.eyes, [eyes, knockOut](EnemyScript* hurt) {
+        if (!hurt || hurt->health > 1) return;
+        if (eyes) eyes->material()->SetTextureOffset("_MainTex", Textures::kDeadEyes);
+        if (knockOut) knockOut->Play();
     });
     return o;
 }
@@ -189,13 +233,15 @@ EnemyGroupTable BuildEnemyGroups(engine::Scene& s) {
     auto specs = Specs();
     if (StressGroups::enemyCount > 0)
         for (auto& env : specs)
-            for (auto& g : env) g.enemies = StressPlacements(StressGroups::enemyCount);
+            for (auto& g : env)
+                g.enemies = StressPlacements(StressGroups::enemyCount);
     for (int env = 0; env < 3; ++env)
         for (int entry = 0; entry < 3; ++entry) {
             const GroupSpec& g = specs[env][entry];
             SceneObject* group =
                 s.CreateObject("enemyLevels" + std::to_string(env + 1) + "[" + std::to_string(entry) + "]");
-            group->AddComponent<EnemyManager>();
+            group->AddComponent<EnemyManager>()->attackPauseScale =
+                PlayOptions::AttackPauseScale(PlayOptions::GetDifficulty());
             for (size_t i = 0; i < g.enemies.size(); ++i)
                 BuildEnemy(group, "Enemy" + std::to_string(i + 1), g, g.enemies[i],
                            static_cast<int>(i + env * 2 + entry));

@@ -1,11 +1,17 @@
 #include "content/FightInterface.h"
 
+#include "combat/CombatScript.h"
 #include "content/CoinPop.h"
 #include "content/CoinsSummary.h"
+#include "content/ComboCounter.h"
+#include "content/FightHints.h"
 #include "content/FightTuning.h"
+#include "content/OffscreenArrows.h"
 #include "content/PromptPulse.h"
+#include "content/Sounds.h"
 #include "content/UiKit.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -17,7 +23,9 @@
 #include "engine/ui/TouchField.h"
 #include "game/DamageScreenController.h"
 #include "game/GameManager.h"
+#include "game/PlayOptions.h"
 #include "game/PlayerHealth.h"
+#include "player/MovementInput.h"
 
 namespace rumbo::content {
 
@@ -56,10 +64,27 @@ SceneObject* ModalCard(SceneObject* panel, const std::string& title, Color title
     return card->sceneObject();
 }
 
+// The left-handed layout: the same place seen in a mirror.
+Place Mirrored(Place p, bool mirror) {
+    if (!mirror) return p;
+    p.anchor.x = 1 - p.anchor.x;
+    p.offset.x = -p.offset.x;
+    return p;
+}
+
+// A sound that plays whenever its object is shown (a result panel opening).
+void SoundOnShow(SceneObject* o, std::shared_ptr<const engine::AudioClip> clip) {
+    auto* a = o->AddComponent<engine::AudioSource>();
+    a->clip = std::move(clip);
+    a->playOnAwake = true;
+    a->volume = 0.8f;
+}
+
 } // namespace
 
 FightInterface BuildFightInterface(engine::Scene& s) {
     FightInterface ui;
+    const bool leftHanded = PlayOptions::LeftHanded();
     SceneObject* canvas = MakeCanvas(s, "Canvas")->sceneObject();
 
     // ---- In-fight group: coins and the pause button.
@@ -84,14 +109,14 @@ FightInterface BuildFightInterface(engine::Scene& s) {
     {
         SceneObject* field = s.CreateObject("touch", ui.playerUI);
         auto* rt = field->AddComponent<engine::RectTransform>();
-        rt->anchorMin = {0.42f, 0};
-        rt->anchorMax = {1, 1};
+        rt->anchorMin = {leftHanded ? 0.0f : 0.42f, 0};
+        rt->anchorMax = {leftHanded ? 0.58f : 1.0f, 1};
         rt->sizeDelta = {0, 0};
         ui.touch = field->AddComponent<engine::TouchField>();
     }
     {
-        engine::Image* base =
-            MakeImage(ui.playerUI, "joystick", {1, 1, 1, 0.18f}, Place{{0, 0}, {250, 250}, {190, 185}});
+        engine::Image* base = MakeImage(ui.playerUI, "joystick", {1, 1, 1, 0.18f},
+                                        Mirrored(Place{{0, 0}, {250, 250}, {190, 185}}, leftHanded));
         base->shape = engine::ImageShape::Circle;
         Icon(base->sceneObject(), "joystickRing", "ring", {1, 1, 1, 0.45f}, Place{{0.5f, 0.5f}, {250, 250}});
         engine::Image* knob = MakeImage(base->sceneObject(), "joystickHandle", {1, 1, 1, 0.85f},
@@ -102,12 +127,13 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         ui.joystick->handle = knob->sceneObject()->GetComponent<engine::RectTransform>();
         ui.joystick->handleRange = 0.7f;
     }
-    ui.hitButton = MakeButton(ui.playerUI, "hitButton", "HIT", Place{{1, 0}, {180, 180}, {-135, 140}},
-                              Palette::danger, Key::J, GamepadButton::West, 40);
+    ui.hitButton = MakeButton(ui.playerUI, "hitButton", "HIT",
+                              Mirrored(Place{{1, 0}, {180, 180}, {-135, 140}}, leftHanded), Palette::danger,
+                              Key::J, GamepadButton::West, 40);
     ui.hitButton->sceneObject()->GetComponent<engine::Image>()->shape = engine::ImageShape::Circle;
-    ui.counterButton =
-        MakeButton(ui.playerUI, "counterButton", "COUNTER", Place{{1, 0}, {140, 140}, {-330, 96}},
-                   Palette::calm, Key::K, GamepadButton::East, 24);
+    ui.counterButton = MakeButton(ui.playerUI, "counterButton", "COUNTER",
+                                  Mirrored(Place{{1, 0}, {140, 140}, {-330, 96}}, leftHanded), Palette::calm,
+                                  Key::K, GamepadButton::East, 24);
     ui.counterButton->sceneObject()->GetComponent<engine::Image>()->shape = engine::ImageShape::Circle;
     {
         Icon(ui.playerUI, "healthIcon", "heart", Palette::danger, Place{{0, 1}, {44, 44}, {136, -78}});
@@ -121,6 +147,37 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         if (auto* fill = ui.healthBar->fillRect.get())
             fill->sceneObject()->GetComponent<engine::Image>()->color = {0.35f, 0.85f, 0.35f, 1};
         if (auto* handle = ui.healthBar->handleRect.get()) handle->sceneObject()->SetActive(false);
+    }
+    {
+        // Chained blows, right of centre where the eye follows the fight.
+        SceneObject* comboObject = Group(ui.playerUI, "combo");
+        ui.combo = comboObject->AddComponent<ComboCounter>();
+        ui.combo->label = MakeCueLabel(comboObject, "comboText", "",
+                                       Place{{0.5f, 0.5f}, {360, 90}, {300, 130}}, 56, Palette::gold, true);
+        // Warned attackers out of sight: an arrow in a dark disc at the edge, pointing their way.
+        auto* arrows = comboObject->AddComponent<OffscreenArrows>();
+        for (int i = 0; i < 3; ++i) {
+            engine::Image* disc = MakeImage(comboObject, "attackArrow" + std::to_string(i),
+                                            {0.05f, 0.05f, 0.08f, 0.8f}, Place{{0, 0}, {92, 92}});
+            disc->shape = engine::ImageShape::Circle;
+            disc->raycastTarget = false;
+            engine::Image* pointer =
+                Icon(disc->sceneObject(), "attackArrowPointer" + std::to_string(i), "arrowUp",
+                     FightTuning::kMarkerColor, Place{{0.5f, 0.5f}, {60, 60}});
+            disc->SetEnabled(false);
+            pointer->SetEnabled(false);
+            arrows->arrows.emplace_back(disc);
+        }
+        // One hint at a time, above the controls.
+        engine::Image* back =
+            MakeImage(comboObject, "hintBack", {0.05f, 0.06f, 0.1f, 0.7f}, Place{{0.5f, 0.36f}, {760, 64}});
+        back->shape = engine::ImageShape::RoundedRectangle;
+        back->cornerRadius = 20;
+        back->raycastTarget = false;
+        ui.hints = comboObject->AddComponent<FightHints>();
+        ui.hints->backing = back;
+        ui.hints->label = MakeCueLabel(back->sceneObject(), "hintText", "", Place{{0.5f, 0.5f}, {740, 60}},
+                                       32, Palette::text, true);
     }
     ui.playerUI->SetActive(false);
 
@@ -156,6 +213,7 @@ FightInterface BuildFightInterface(engine::Scene& s) {
     // ---- Result panels.
     ui.levelCompletePanel = MakePanel(canvas, "levelCompletePanel", {0, 0, 0, 0.45f})->sceneObject();
     {
+        SoundOnShow(ui.levelCompletePanel, Sounds::Win());
         SceneObject* card = ModalCard(ui.levelCompletePanel, "LEVEL COMPLETE", Palette::gold);
         MakeLabel(card, "levelCompleteCoins", "+0 $", Place{{0.5f, 0.5f}, {400, 60}, {0, 50}}, 40,
                   Palette::gold, true)
@@ -171,6 +229,7 @@ FightInterface BuildFightInterface(engine::Scene& s) {
 
     ui.levelFailedPanel = MakePanel(canvas, "levelFailedPanel", {0.2f, 0, 0, 0.5f})->sceneObject();
     {
+        SoundOnShow(ui.levelFailedPanel, Sounds::Loss());
         SceneObject* card = ModalCard(ui.levelFailedPanel, "LEVEL FAILED", Palette::danger);
         MakeLabel(card, "levelFailedHint", "Counter when an enemy glows!",
                   Place{{0.5f, 0.5f}, {500, 50}, {0, 50}}, 28);
@@ -182,6 +241,19 @@ FightInterface BuildFightInterface(engine::Scene& s) {
     }
     ui.levelFailedPanel->SetActive(false);
     return ui;
+}
+
+void BindFightCues(const FightInterface& ui, CombatScript* combat, PlayerHealth* health,
+                   MovementInput* movement) {
+    if (ui.combo) {
+        ui.combo->combat = combat;
+        ui.combo->health = health;
+    }
+    if (ui.hints) {
+        ui.hints->combat = combat;
+        ui.hints->health = health;
+        ui.hints->movement = movement;
+    }
 }
 
 void WireFightInterface(const FightInterface& ui, GameManager* game, PlayerHealth* health,

@@ -12,12 +12,17 @@ class TouchField;
 } // namespace engine
 
 namespace rumbo {
+class CombatScript;
 class DamageScreenController;
 class GameManager;
+class MovementInput;
 class PlayerHealth;
 } // namespace rumbo
 
 namespace rumbo::content {
+
+class ComboCounter;
+class FightHints;
 
 // The fight's interface, in the state the level controller expects at load: the play controls,
 // the in-fight group, the pause panel and both result panels inactive; the start prompt shown.
@@ -47,9 +52,17 @@ struct FightInterface {
     engine::Button* completeMenuButton = nullptr;
     engine::Button* retryButton = nullptr;
     engine::Button* failedMenuButton = nullptr;
+
+    // Cues beside the fight's own interface.
+    ComboCounter* combo = nullptr;
+    FightHints* hints = nullptr;
 };
 
+// With the left-handed layout stored, the stick sits bottom right and hit and counter bottom left.
 FightInterface BuildFightInterface(engine::Scene& s);
+// Points the cues (combo count, hints) at the player.
+void BindFightCues(const FightInterface& ui, CombatScript* combat, PlayerHealth* health,
+                   MovementInput* movement);
 
 // Binds the panel buttons to the level controller. Pausing also takes the fight controls out of
 // play (the hit and counter buttons, the player's input actions), so that a shortcut pressed

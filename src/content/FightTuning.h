@@ -1,6 +1,7 @@
 #pragma once
 // The scene settings of the fight, in one place so they can be tuned together. Units beside every
 // value: world units (metres), seconds, degrees, pixels of the 1280x720 reference screen.
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
@@ -59,15 +60,22 @@ inline constexpr float kCameraBlend = 0.45f;          // s of real time between 
 inline constexpr engine::Vector3 kIntroPosition{0, 5.5f, -9.5f}; // pre-start wide shot
 inline constexpr engine::Vector3 kIntroLookAt{0, 1.0f, 3.0f};
 
-// ---- Shake (ImpulseSource); CombatScript sets the gain from the dash distance (3..15)
-inline constexpr float kShakeAmplitude = 0.012f; // units at gain 1
-inline constexpr float kShakeDuration = 0.22f;   // s
-inline constexpr float kShakeFrequency = 18.0f;  // Hz
+// ---- Shake (ImpulseSource); CombatScript sets the gain from the dash distance (3..15), and
+// HitFeedback multiplies it by the blow (1, a knock-out 1.7, the final blow 2.6)
+inline constexpr float kShakeAmplitude = 0.03f; // units at gain 1
+inline constexpr float kShakeDuration = 0.22f;  // s
+inline constexpr float kShakeFrequency = 18.0f; // Hz
+
+// ---- Impact flash (HitFeedback)
+inline constexpr float kImpactSize = 1.1f; // units across the burst, growing half as much again
 
 // ---- Enemies (EnemyScript defaults are health 3, attackSpeed 8 units/s)
 inline constexpr float kEnemyCapsuleRadius = 0.45f; // units
 inline constexpr float kEnemyCapsuleHeight = 1.9f;  // units
 inline constexpr float kWarningHeight = 2.25f;      // units above the feet: the attack warning
+inline constexpr float kMarkerHeight = 2.75f;       // units above the feet: the "!" beside it
+inline constexpr engine::Color kMarkerColor{1.0f, 0.92f, 0.2f, 1};
+inline constexpr engine::Color kMarkerGlow{0.85f, 0.7f, 0.1f, 1};
 
 // ---- Arena
 inline constexpr float kArenaClearRadius = 12.0f; // units around the start kept free of props

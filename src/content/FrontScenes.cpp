@@ -2,13 +2,15 @@
 
 #include "content/FighterControllers.h"
 #include "content/FighterRig.h"
+#include "content/LoadingTip.h"
 #include "content/MeshKit.h"
+#include "content/PlayOptionRows.h"
 #include "content/Sounds.h"
 #include "content/Textures.h"
 #include "content/UiKit.h"
 #include "engine/Engine.h"
-#include "engine/audio/AudioListener.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -97,21 +99,27 @@ void BuildSurvivors(engine::Scene& s) {
     auto* canvas = MakeCanvas(s, "LoadingCanvas", 100);
     canvas->sceneObject()->SetParent(keeper, false);
     engine::Image* panel = MakePanel(canvas->sceneObject(), "loadingScreen", {0.05f, 0.06f, 0.10f, 1});
-    MakeLabel(panel->sceneObject(), "loadingTitle", "RUMBO", {{0.5f, 0.62f}, {800, 160}}, 120, Palette::primary, true);
+    MakeLabel(panel->sceneObject(), "loadingTitle", "RUMBO", {{0.5f, 0.62f}, {800, 160}}, 120,
+              Palette::primary, true);
     MakeImage(panel->sceneObject(), "loadingBarBack", {1, 1, 1, 0.15f}, {{0.5f, 0.35f}, {700, 28}});
-    engine::Image* bar = MakeImage(panel->sceneObject(), "loadingBar", Palette::primary, {{0.5f, 0.35f}, {700, 28}});
+    engine::Image* bar =
+        MakeImage(panel->sceneObject(), "loadingBar", Palette::primary, {{0.5f, 0.35f}, {700, 28}});
     bar->type = engine::ImageType::Filled;
     bar->fillMethod = engine::FillMethod::Horizontal;
     bar->SetFillAmount(0);
     screen->loadingScreen = panel->sceneObject();
     screen->loadingBar = bar;
-    screen->progressText = MakeLabel(panel->sceneObject(), "progressText", "0%", {{0.5f, 0.27f}, {300, 60}}, 40);
+    screen->progressText =
+        MakeLabel(panel->sceneObject(), "progressText", "0%", {{0.5f, 0.27f}, {300, 60}}, 40);
+    engine::Text* tip = MakeCueLabel(panel->sceneObject(), "loadingTip", "", {{0.5f, 0.14f}, {1000, 60}}, 30,
+                                     {1, 1, 1, 0.85f});
+    tip->sceneObject()->AddComponent<LoadingTip>()->label = tip;
     panel->sceneObject()->SetActive(false);
 }
 
 void BuildFirstScene(engine::Scene& s) {
-    engine::RenderSettings::For(s).skybox =
-        engine::RenderSettings::GradientSky("splashSky", {0.10f, 0.12f, 0.30f}, {0.85f, 0.45f, 0.25f}, {0.08f, 0.06f, 0.10f});
+    engine::RenderSettings::For(s).skybox = engine::RenderSettings::GradientSky(
+        "splashSky", {0.10f, 0.12f, 0.30f}, {0.85f, 0.45f, 0.25f}, {0.08f, 0.06f, 0.10f});
     engine::RenderSettings::Active().skybox = engine::RenderSettings::For(s).skybox;
     MakeCamera(s, {0, 1.5f, -6}, {0, 1.5f, 0}, {0.08f, 0.09f, 0.16f});
 
@@ -121,8 +129,10 @@ void BuildFirstScene(engine::Scene& s) {
 
     // The splash shown for the two seconds before the menu.
     auto* splash = MakeCanvas(s, "SplashCanvas");
-    MakeLabel(splash->sceneObject(), "title", "RUMBO", {{0.5f, 0.58f}, {900, 200}}, 150, Palette::primary, true);
-    MakeLabel(splash->sceneObject(), "subtitle", "a brawler", {{0.5f, 0.42f}, {600, 60}}, 40, {1, 1, 1, 0.8f});
+    MakeLabel(splash->sceneObject(), "title", "RUMBO", {{0.5f, 0.58f}, {900, 200}}, 150, Palette::primary,
+              true);
+    MakeLabel(splash->sceneObject(), "subtitle", "a brawler", {{0.5f, 0.42f}, {600, 60}}, 40,
+              {1, 1, 1, 0.8f});
 }
 
 void BuildMainMenu(engine::Scene& s) {
@@ -153,9 +163,12 @@ void BuildMainMenu(engine::Scene& s) {
     menu->audioSource->playOnAwake = false;
     menu->buttonClipSound = Sounds::Click();
     menu->skyboxes = {
-        engine::RenderSettings::GradientSky("menuSkyDawn", {0.36f, 0.55f, 0.90f}, {1.0f, 0.75f, 0.55f}, {0.25f, 0.22f, 0.28f}),
-        engine::RenderSettings::GradientSky("menuSkyDusk", {0.20f, 0.12f, 0.40f}, {0.95f, 0.45f, 0.35f}, {0.12f, 0.08f, 0.14f}),
-        engine::RenderSettings::GradientSky("menuSkyNight", {0.03f, 0.04f, 0.12f}, {0.20f, 0.25f, 0.50f}, {0.02f, 0.02f, 0.05f}),
+        engine::RenderSettings::GradientSky("menuSkyDawn", {0.36f, 0.55f, 0.90f}, {1.0f, 0.75f, 0.55f},
+                                            {0.25f, 0.22f, 0.28f}),
+        engine::RenderSettings::GradientSky("menuSkyDusk", {0.20f, 0.12f, 0.40f}, {0.95f, 0.45f, 0.35f},
+                                            {0.12f, 0.08f, 0.14f}),
+        engine::RenderSettings::GradientSky("menuSkyNight", {0.03f, 0.04f, 0.12f}, {0.20f, 0.25f, 0.50f},
+                                            {0.02f, 0.02f, 0.05f}),
     };
     engine::SceneObject* bg = s.CreateObject("mainMenuBg");
     menu->mainMenuBg = bg->AddComponent<engine::AudioSource>();
@@ -170,21 +183,31 @@ void BuildMainMenu(engine::Scene& s) {
     menu->playButton = MakeButton(root, "playButton", "PLAY", {{0.5f, 0.42f}, {360, 110}}, Palette::primary,
                                   Key::Enter, engine::GamepadButton::South, 52);
     menu->playButton->onClick.AddListener([menu] { menu->ButtonClick("playButton"); });
-    engine::Image* coinBack = MakePanel(root, "coinsBack", Palette::panel, Place{{1, 1}, {240, 70}, {-140, -55}});
-    menu->coinsText = MakeLabel(coinBack->sceneObject(), "coinsText", "0 $", {{0.5f, 0.5f}, {220, 60}}, 38, Palette::gold, true);
+    // The level the play button starts.
+    MakeCueLabel(root, "nextLevelText",
+                 "LEVEL " + std::to_string(engine::Engine::Current().store().GetInt("Level") + 1),
+                 {{0.5f, 0.545f}, {360, 50}}, 34, Palette::text, true);
+    engine::Image* coinBack =
+        MakePanel(root, "coinsBack", Palette::panel, Place{{1, 1}, {240, 70}, {-140, -55}});
+    menu->coinsText = MakeLabel(coinBack->sceneObject(), "coinsText", "0 $", {{0.5f, 0.5f}, {220, 60}}, 38,
+                                Palette::gold, true);
 
-    // Settings: camera sensitivity and the two volumes, kept in the store.
-    engine::Image* settings = MakePanel(root, "settingsPanel", Palette::panel, Place{{0.5f, 0.5f}, {640, 420}});
+    // Settings: camera sensitivity, the two volumes, difficulty, shake and hand, kept in the store.
+    engine::Image* settings =
+        MakePanel(root, "settingsPanel", Palette::panel, Place{{0.5f, 0.5f}, {640, 660}});
     engine::SceneObject* sp = settings->sceneObject();
-    MakeLabel(sp, "settingsTitle", "SETTINGS", {{0.5f, 0.88f}, {500, 60}}, 44, Palette::text, true);
-    MakeLabel(sp, "sensitivityLabel", "Camera", {{0.18f, 0.66f}, {200, 50}}, 30);
-    menu->cameraSensitivitySlider = MakeSlider(sp, "cameraSensitivitySlider", {{0.62f, 0.66f}, {360, 24}}, 0.25f, 2, 1);
-    MakeLabel(sp, "musicLabel", "Music", {{0.18f, 0.48f}, {200, 50}}, 30);
-    menu->musicVolumeSlider = MakeSlider(sp, "musicVolumeSlider", {{0.62f, 0.48f}, {360, 24}}, 0, 1, 1);
-    MakeLabel(sp, "soundLabel", "Sound", {{0.18f, 0.30f}, {200, 50}}, 30);
-    menu->soundVolumeSlider = MakeSlider(sp, "soundVolumeSlider", {{0.62f, 0.30f}, {360, 24}}, 0, 1, 1);
-    engine::Button* close = MakeButton(sp, "closeSettingsButton", "DONE", {{0.5f, 0.1f}, {220, 70}}, Palette::secondary,
-                                       Key::Escape, engine::GamepadButton::East, 32);
+    MakeLabel(sp, "settingsTitle", "SETTINGS", {{0.5f, 0.92f}, {500, 60}}, 44, Palette::text, true);
+    MakeLabel(sp, "sensitivityLabel", "Camera", {{0.18f, 0.79f}, {200, 50}}, 30);
+    menu->cameraSensitivitySlider =
+        MakeSlider(sp, "cameraSensitivitySlider", {{0.62f, 0.79f}, {360, 24}}, 0.25f, 2, 1);
+    MakeLabel(sp, "musicLabel", "Music", {{0.18f, 0.68f}, {200, 50}}, 30);
+    menu->musicVolumeSlider = MakeSlider(sp, "musicVolumeSlider", {{0.62f, 0.68f}, {360, 24}}, 0, 1, 1);
+    MakeLabel(sp, "soundLabel", "Sound", {{0.18f, 0.57f}, {200, 50}}, 30);
+    menu->soundVolumeSlider = MakeSlider(sp, "soundVolumeSlider", {{0.62f, 0.57f}, {360, 24}}, 0, 1, 1);
+    BuildPlayOptionRows(sp, {{0.5f, 0.445f}, {460, 58}}, {{0.5f, 0.34f}, {460, 58}},
+                        {{0.5f, 0.235f}, {460, 58}});
+    engine::Button* close = MakeButton(sp, "closeSettingsButton", "DONE", {{0.5f, 0.09f}, {220, 70}},
+                                       Palette::secondary, Key::Escape, engine::GamepadButton::East, 32);
     close->onClick.AddListener([menu, sp] {
         menu->SaveCameraSenstivity();
         menu->SaveVolumes();
@@ -192,8 +215,8 @@ void BuildMainMenu(engine::Scene& s) {
     });
     menu->settingsPanel = sp;
     sp->SetActive(false);
-    engine::Button* open = MakeButton(root, "settingsButton", "SETTINGS", {{0.5f, 0.24f}, {300, 80}}, Palette::secondary,
-                                      Key::O, engine::GamepadButton::North, 32);
+    engine::Button* open = MakeButton(root, "settingsButton", "SETTINGS", {{0.5f, 0.24f}, {300, 80}},
+                                      Palette::secondary, Key::O, engine::GamepadButton::North, 32);
     open->onClick.AddListener([menu] {
         menu->ButtonClick("settingsButton");
         menu->OpenSettings();

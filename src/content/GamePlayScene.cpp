@@ -4,13 +4,16 @@
 #include "combat/EnemyDetection.h"
 #include "combat/ParticleSystemScript.h"
 #include "content/EnemyGroups.h"
+#include "content/FightHints.h"
 #include "content/FightInterface.h"
 #include "content/FightScenes.h"
 #include "content/FightTuning.h"
 #include "content/FighterControllers.h"
 #include "content/FighterRig.h"
 #include "content/FinalBlowCamera.h"
+#include "content/HitFeedback.h"
 #include "content/MeshKit.h"
+#include "content/OccluderFade.h"
 #include "content/PauseOnLeave.h"
 #include "content/Sounds.h"
 #include "content/Textures.h"
@@ -46,6 +49,7 @@
 #include "game/DamageScreenController.h"
 #include "game/GameManager.h"
 #include "game/MenuManager.h"
+#include "game/PlayOptions.h"
 #include "game/PlayerHealth.h"
 #include "input/RumboActions.h"
 #include "player/DebugRestarter.h"
@@ -183,6 +187,7 @@ Player BuildPlayer(engine::Scene& s) {
 
     p.combat = o->AddComponent<CombatScript>();
     p.combat->attackCooldown = T::kAttackCooldown;
+    p.combat->enemyBlowDamage = PlayOptions::EnemyBlowDamage(PlayOptions::GetDifficulty());
     p.combat->SetEnabled(false);
 
     p.health = o->AddComponent<PlayerHealth>();
@@ -244,6 +249,56 @@ ParticleSystemScript* PunchEffect(engine::Scene& s) {
     return o->AddComponent<ParticleSystemScript>();
 }
 
+// The flash of a landed blow: one big burst facing the camera and a ring of sparks, both short.
+engine::ParticleSystem* ImpactEffect(engine::Scene& s) {
+    SceneObject* o = s.CreateObject("impactFlash");
+    auto* p = o->AddComponent<engine::ParticleSystem>();
+    p->playOnAwake = false;
+    p->looping = false;
+    p->duration = 0.1f;
+    p->startLifetime = 0.16f;
+    p->startSpeed = 0;
+    p->startSize = T::kImpactSize;
+    p->startColor = {1, 0.97f, 0.8f, 1};
+    p->rateOverTime = 0;
+    p->bursts = {{0, 1}};
+    p->shape = engine::ParticleShape::Point;
+    p->colorOverLifetime = true;
+    p->endColor = {1, 0.6f, 0.15f, 0};
+    p->endSizeMultiplier = 1.5f;
+    p->simulationSpace = engine::ParticleSimulationSpace::World;
+    auto* r = o->AddComponent<engine::ParticleSystemRenderer>();
+    auto m = std::make_shared<engine::Material>("Particles/Additive", "ImpactFlash");
+    m->SetColor(Color::white());
+    m->SetMainTexture(Textures::ImpactBurst());
+    r->SetSharedMaterial(m);
+
+    SceneObject* sparks = s.CreateObject("impactSparks", o);
+    auto* k = sparks->AddComponent<engine::ParticleSystem>();
+    k->playOnAwake = false;
+    k->looping = false;
+    k->duration = 0.1f;
+    k->startLifetime = 0.22f;
+    k->startSpeed = 7;
+    k->startSize = 0.16f;
+    k->startColor = {1, 0.9f, 0.5f, 1};
+    k->rateOverTime = 0;
+    k->bursts = {{0, 14}};
+    k->shape = engine::ParticleShape::Sphere;
+    k->shapeRadius = 0.05f;
+    k->colorOverLifetime = true;
+    k->endColor = {1, 0.4f, 0.1f, 0};
+    k->endSizeMultiplier = 0.3f;
+    k->simulationSpace = engine::ParticleSimulationSpace::World;
+    auto* kr = sparks->AddComponent<engine::ParticleSystemRenderer>();
+    kr->renderMode = engine::ParticleRenderMode::Stretch;
+    kr->lengthScale = 0.05f;
+    auto km = std::make_shared<engine::Material>("Particles/Additive", "ImpactSparks");
+    km->SetColor(Color::white());
+    kr->SetSharedMaterial(km);
+    return p;
+}
+
 } // namespace
 
 void BuildGamePlay(engine::Scene& s) {
@@ -269,8 +324,10 @@ void BuildGamePlay(engine::Scene& s) {
     auto* brain = mainCamera->AddComponent<engine::CameraBrain>();
     brain->defaultBlend = {engine::CameraBlendStyle::EaseInOut, T::kCameraBlend};
     mainCamera->AddComponent<engine::AudioListener>();
+    auto* fade = mainCamera->AddComponent<OccluderFade>();
 
     Player player = BuildPlayer(s);
+    fade->player = player.object;
 
     SceneObject* root = s.CreateObject("CameraRoot");
     root->transform().SetPosition(player.object->transform().position() + T::kRootOffset);
@@ -323,11 +380,13 @@ void BuildGamePlay(engine::Scene& s) {
     combat->lastHitFocusObject = focus;
     combat->playerCover = player.cover;
     combat->sheildSound = player.shieldSound;
-    // The camera shakes with every landed blow; the combat has set how hard from the dash length.
-    engine::Ref<engine::ImpulseSource> shake(player.impulse);
-    combat->OnHit.AddListener(player.impulse, [shake](EnemyScript*) {
-        if (shake) shake->GenerateImpulse();
-    });
+    // A landed blow: the flash at the contact point, a shake that grows with the blow (the combat
+    // has set the gain from the dash length), the hit-stop of the pair.
+    auto* feedback = player.object->AddComponent<HitFeedback>();
+    feedback->combat = combat;
+    feedback->shake = player.impulse;
+    feedback->impact = ImpactEffect(s);
+    feedback->cameraShake = PlayOptions::CameraShake();
     engine::Ref<engine::AudioSource> whoosh(player.whoosh);
     combat->OnTrajectory.AddListener(player.whoosh, [whoosh](EnemyScript*) {
         if (whoosh) whoosh->Play();
@@ -336,6 +395,7 @@ void BuildGamePlay(engine::Scene& s) {
 
     FightInterface ui = BuildFightInterface(s);
     player.health->healthBar = ui.healthBar;
+    BindFightCues(ui, combat, player.health, player.movement);
 
     EnemyGroupTable groups = BuildEnemyGroups(s);
 
@@ -372,6 +432,7 @@ void BuildGamePlay(engine::Scene& s) {
         game->enemyLevels3.push_back(groups[2][i]);
     }
     WireFightInterface(ui, game, player.health, player.input);
+    ui.hints->game = game;
 }
 
 } // namespace rumbo::content

@@ -16,7 +16,11 @@ struct Sounds {
     static std::shared_ptr<const engine::AudioClip> EnemyPunch();
     static std::shared_ptr<const engine::AudioClip> Shield();
     static std::shared_ptr<const engine::AudioClip> Hurt();
-    static std::shared_ptr<const engine::AudioClip> Whoosh(); // a dash
+    static std::shared_ptr<const engine::AudioClip> Whoosh();   // a dash
+    static std::shared_ptr<const engine::AudioClip> WindUp();   // an enemy starts its attack warning
+    static std::shared_ptr<const engine::AudioClip> KnockOut(); // an enemy goes down
+    static std::shared_ptr<const engine::AudioClip> Win();      // the level-complete panel
+    static std::shared_ptr<const engine::AudioClip> Loss();     // the level-failed panel
 };
 
 } // namespace rumbo::content

@@ -171,6 +171,26 @@ std::shared_ptr<Texture> Textures::White() {
     return Cached("White", [] { return Texture::Create("White", 4, 4, Color::white()); });
 }
 
+std::shared_ptr<Texture> Textures::ImpactBurst() {
+    return Cached("ImpactBurst", [] {
+        constexpr int n = 64;
+        auto t = Texture::Create("ImpactBurst", n, n, Color::clear());
+        t->wrapMode = engine::TextureWrapMode::Clamp;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float u = (x + 0.5f) / n * 2 - 1, v = (y + 0.5f) / n * 2 - 1;
+                const float r = std::sqrt(u * u + v * v);
+                const float a = std::atan2(v, u);
+                // Eight points whose tips reach the edge, between them half as far.
+                const float spike = 0.5f + 0.5f * std::pow(std::fabs(std::cos(a * 4)), 6.0f);
+                const float edge = std::clamp((spike * 0.98f - r) * 14, 0.0f, 1.0f);
+                const float core = std::clamp(1 - r * 1.6f, 0.0f, 1.0f);
+                t->SetPixel(x, y, Color(1, 1, 1, std::max(edge * 0.9f, core)));
+            }
+        return t;
+    });
+}
+
 std::shared_ptr<Texture> Textures::Weave() {
     return Cached("Weave", [] {
         auto t = Texture::Create("Weave", 64, 64);

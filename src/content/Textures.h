@@ -29,6 +29,8 @@ struct Textures {
     static std::shared_ptr<engine::Texture> White();
     // Soft cloth weave, light grey on white: a second body albedo.
     static std::shared_ptr<engine::Texture> Weave();
+    // A white eight-pointed burst with a soft core, clear round it: the flash of a landed blow.
+    static std::shared_ptr<engine::Texture> ImpactBurst();
     // Square tiles with grout, for floors: `cells` tiles across one repeat.
     static std::shared_ptr<engine::Texture> Tiles(const std::string& name, engine::Color tile,
                                                   engine::Color grout, int cells, float variation,

@@ -11,7 +11,8 @@
 namespace rumbo::content {
 namespace {
 
-engine::SceneObject* Element(engine::SceneObject* parent, const std::string& name, std::optional<Place> place) {
+engine::SceneObject* Element(engine::SceneObject* parent, const std::string& name,
+                             std::optional<Place> place) {
     engine::SceneObject* o = parent->scene()->CreateObject(name, parent);
     auto* rt = o->AddComponent<engine::RectTransform>();
     if (place)
@@ -40,8 +41,8 @@ engine::Image* MakePanel(engine::SceneObject* parent, const std::string& name, e
     return img;
 }
 
-engine::Text* MakeLabel(engine::SceneObject* parent, const std::string& name, const std::string& text, Place place,
-                        float fontSize, engine::Color color, bool bold) {
+engine::Text* MakeLabel(engine::SceneObject* parent, const std::string& name, const std::string& text,
+                        Place place, float fontSize, engine::Color color, bool bold) {
     auto* t = Element(parent, name, place)->AddComponent<engine::Text>();
     t->fontSize = fontSize;
     t->color = color;
@@ -50,7 +51,19 @@ engine::Text* MakeLabel(engine::SceneObject* parent, const std::string& name, co
     return t;
 }
 
-engine::Image* MakeImage(engine::SceneObject* parent, const std::string& name, engine::Color color, Place place) {
+engine::Text* MakeCueLabel(engine::SceneObject* parent, const std::string& name, const std::string& text,
+                           Place place, float fontSize, engine::Color color, bool bold) {
+    auto* t = Element(parent, name, place)->AddComponent<engine::Text>();
+    t->traced = false;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->bold = bold;
+    t->SetText(text);
+    return t;
+}
+
+engine::Image* MakeImage(engine::SceneObject* parent, const std::string& name, engine::Color color,
+                         Place place) {
     auto* img = Element(parent, name, place)->AddComponent<engine::Image>();
     img->color = color;
     return img;
@@ -90,7 +103,8 @@ engine::Slider* MakeSlider(engine::SceneObject* parent, const std::string& name,
     fillImg->shape = engine::ImageShape::RoundedRectangle;
     fillImg->cornerRadius = place.size.y * 0.5f;
     fillImg->raycastTarget = false;
-    engine::SceneObject* handle = Element(o, name + "Handle", Place{{0.5f, 0.5f}, {place.size.y * 1.6f, place.size.y * 1.6f}});
+    engine::SceneObject* handle =
+        Element(o, name + "Handle", Place{{0.5f, 0.5f}, {place.size.y * 1.6f, place.size.y * 1.6f}});
     auto* handleImg = handle->AddComponent<engine::Image>();
     handleImg->shape = engine::ImageShape::Circle;
     handleImg->raycastTarget = false;

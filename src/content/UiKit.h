@@ -42,9 +42,16 @@ engine::Canvas* MakeCanvas(engine::Scene& s, const std::string& name, int sortin
 // A full-screen panel (stretched over its parent) or a placed one.
 engine::Image* MakePanel(engine::SceneObject* parent, const std::string& name, engine::Color color,
                          std::optional<Place> place = std::nullopt);
-engine::Text* MakeLabel(engine::SceneObject* parent, const std::string& name, const std::string& text, Place place,
-                        float fontSize = 36, engine::Color color = Palette::text, bool bold = false);
-engine::Image* MakeImage(engine::SceneObject* parent, const std::string& name, engine::Color color, Place place);
+engine::Text* MakeLabel(engine::SceneObject* parent, const std::string& name, const std::string& text,
+                        Place place, float fontSize = 36, engine::Color color = Palette::text,
+                        bool bold = false);
+// A label for presentation cues (hints, counters, captions that follow a setting): its changes stay
+// out of the trace, which keeps to what the game decides.
+engine::Text* MakeCueLabel(engine::SceneObject* parent, const std::string& name, const std::string& text,
+                           Place place, float fontSize = 36, engine::Color color = Palette::text,
+                           bool bold = false);
+engine::Image* MakeImage(engine::SceneObject* parent, const std::string& name, engine::Color color,
+                         Place place);
 // A rounded button with a caption child; shortcuts are shown beside it by the front-end.
 engine::Button* MakeButton(engine::SceneObject* parent, const std::string& name, const std::string& caption,
                            Place place, engine::Color color, std::optional<engine::Key> key = std::nullopt,

@@ -1,0 +1,49 @@
+#include "content/AttackCue.h"
+
+#include "enemies/EnemyScript.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <cmath>
+#include <vector>
+
+namespace rumbo::content {
+
+void AttackCue::Start() {
+    if (marker) baseScale_ = marker->transform().localScale().x;
+    Show(false);
+}
+
+void AttackCue::LateUpdate() {
+    const bool warned = enemy && enemy->IsPreparingAttack();
+    if (warned != showing_) {
+        Show(warned);
+        if (warned) {
+            shownAt_ = engine::Time::unscaledTime();
+            if (windUp) windUp->Play();
+        }
+    }
+    if (showing_ && marker) {
+        // Real time: the pulse goes on through the final blow's slow motion.
+        const double t = engine::Time::unscaledTime() - shownAt_;
+        const float s =
+            baseScale_ *
+            (1 + kPulseAmount * static_cast<float>(std::sin(t * kPulseHz * 2 * engine::Mathf::PI)));
+        marker->transform().SetLocalScale({s, s, s});
+    }
+}
+
+void AttackCue::Show(bool on) {
+    showing_ = on;
+    if (!marker) return;
+    std::vector<engine::MeshRenderer*> parts;
+    marker->GetComponentsInChildren<engine::MeshRenderer>(parts, true);
+    for (auto* r : parts)
+        r->SetEnabled(on);
+    if (!on) marker->transform().SetLocalScale({baseScale_, baseScale_, baseScale_});
+}
+
+} // namespace rumbo::content
