@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <cmath>
@@ -33,6 +34,9 @@ void AttackCue::LateUpdate() {
             baseScale_ *
             (1 + kPulseAmount * static_cast<float>(std::sin(t * kPulseHz * 2 * engine::Mathf::PI)));
         marker->transform().SetLocalScale({s, s, s});
+        // Face the view, so the disc stays behind the sign.
+        if (const engine::Camera* cam = engine::Camera::main())
+            marker->transform().SetRotation(cam->transform().rotation());
     }
 }
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace rumbo::content {
@@ -132,9 +133,9 @@ engine::ParticleSystem* WarningEffect(SceneObject* enemy, float scale) {
     return p;
 }
 
-// The "!" over a warned enemy's head: a bar and a dot, bright and lit so the toon outline draws
-// a dark edge round them. Round in plan, so it reads the same from every side. Its renderers
-// start switched off (AttackCue switches them); the object itself stays active.
+// The "!" over a warned enemy's head: a bright bar and dot on a dark disc that AttackCue turns to
+// face the camera, so shape and contrast read on a bright canyon as on a dark rooftop. Its
+// renderers start switched off (AttackCue switches them); the object itself stays active.
 SceneObject* AttackMarker(SceneObject* enemy, float scale) {
     SceneObject* o = enemy->scene()->CreateObject("attackMarker", enemy);
     o->transform().SetLocalPosition({0, FightTuning::kMarkerHeight, 0});
@@ -148,8 +149,24 @@ SceneObject* AttackMarker(SceneObject* enemy, float scale) {
     bar->transform().SetLocalScale({0.2f, 0.26f, 0.2f});
     SceneObject* dot = enemy->scene()->CreateObject("attackMarkerDot", o);
     dot->transform().SetLocalScale({0.22f, 0.22f, 0.22f});
-    for (auto [part, mesh] : {std::pair{bar, MeshKit::Capsule()}, std::pair{dot, MeshKit::Sphere()}}) {
-        auto* r = part->AddComponent<engine::MeshRenderer>(mesh, m);
+    // The disc lies behind the sign as the camera sees it (the marker's forward is the view's).
+    SceneObject* disc = enemy->scene()->CreateObject("attackMarkerDisc", o);
+    disc->transform().SetLocalPosition({0, 0.3f, 0.2f});
+    disc->transform().SetLocalEulerAngles({90, 0, 0});
+    disc->transform().SetLocalScale({0.92f, 0.01f, 0.92f});
+    auto back = std::make_shared<engine::Material>("Unlit", "AttackMarkerDisc");
+    back->SetColor({0.06f, 0.05f, 0.09f, 1});
+    // A bright rim round the disc, for the dark grounds.
+    SceneObject* rim = enemy->scene()->CreateObject("attackMarkerRim", o);
+    rim->transform().SetLocalPosition({0, 0.3f, 0.24f});
+    rim->transform().SetLocalEulerAngles({90, 0, 0});
+    rim->transform().SetLocalScale({1.04f, 0.01f, 1.04f});
+    auto rimMat = std::make_shared<engine::Material>("Unlit", "AttackMarkerRim");
+    rimMat->SetColor(FightTuning::kMarkerColor);
+    for (auto [part, mesh, mat] :
+         {std::tuple{bar, MeshKit::Capsule(), m}, std::tuple{dot, MeshKit::Sphere(), m},
+          std::tuple{disc, MeshKit::Cylinder(), back}, std::tuple{rim, MeshKit::Cylinder(), rimMat}}) {
+        auto* r = part->AddComponent<engine::MeshRenderer>(mesh, mat);
         r->castShadows = false;
         r->receiveShadows = false;
         r->SetEnabled(false);

@@ -149,11 +149,11 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         if (auto* handle = ui.healthBar->handleRect.get()) handle->sceneObject()->SetActive(false);
     }
     {
-        // Chained blows, right of centre where the eye follows the fight.
+        // Chained blows, under the coins.
         SceneObject* comboObject = Group(ui.playerUI, "combo");
         ui.combo = comboObject->AddComponent<ComboCounter>();
-        ui.combo->label = MakeCueLabel(comboObject, "comboText", "",
-                                       Place{{0.5f, 0.5f}, {360, 90}, {300, 130}}, 56, Palette::gold, true);
+        ui.combo->label = MakeCueLabel(comboObject, "comboText", "", Place{{1, 1}, {340, 80}, {-190, -140}},
+                                       52, Palette::gold, true);
         // Warned attackers out of sight: an arrow in a dark disc at the edge, pointing their way.
         auto* arrows = comboObject->AddComponent<OffscreenArrows>();
         for (int i = 0; i < 3; ++i) {

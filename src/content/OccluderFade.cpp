@@ -26,13 +26,16 @@ bool OccluderFade::Occludes(const EnemyScript& enemy, Vector3 eye, Vector3 targe
     const float length2 = line.sqrMagnitude();
     if (length2 < 1e-6f) return false;
     const float scale = enemy.transform().lossyScale().y;
-    const Vector3 chest = enemy.transform().position() + Vector3::up() * (kChestHeight * scale);
-    const float t = Vector3::Dot(chest - eye, line) / length2;
     // Only what stands in front of the player, not beside or behind it.
     const float margin = kBodyRadius / std::sqrt(length2);
-    if (t <= 0 || t >= 1 - margin) return false;
-    const Vector3 closest = eye + line * t;
-    return Vector3::Distance(chest, closest) < kBodyRadius * std::max(1.0f, scale);
+    // The body from the knees to the top of the head, a few points up its axis.
+    for (float h : {0.5f, 0.9f, 1.3f, 1.7f}) {
+        const Vector3 p = enemy.transform().position() + Vector3::up() * (h * scale);
+        const float t = Vector3::Dot(p - eye, line) / length2;
+        if (t <= 0 || t >= 1 - margin) continue;
+        if (Vector3::Distance(p, eye + line * t) < kBodyRadius * std::max(1.0f, scale)) return true;
+    }
+    return false;
 }
 
 void OccluderFade::LateUpdate() {

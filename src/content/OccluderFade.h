@@ -27,7 +27,7 @@ public:
 
     static constexpr float kFadedAlpha = 0.3f;
     static constexpr float kFadePerSecond = 6.0f; // alpha change per real second
-    static constexpr float kBodyRadius = 0.7f;    // units around the camera-player line
+    static constexpr float kBodyRadius = 0.75f;   // units around the camera-player line
     static constexpr float kChestHeight = 1.1f;   // units above the feet
 
     // How faded `enemy` is now: 1 drawn as built, kFadedAlpha fully faded.
