@@ -1,5 +1,7 @@
 #include "content/OccluderFade.h"
 
+#include "content/AttackCue.h"
+
 #include "enemies/EnemyManager.h"
 #include "enemies/EnemyScript.h"
 #include "engine/Engine.h"
@@ -56,10 +58,14 @@ void OccluderFade::LateUpdate() {
             if (!inTheWay) continue;
             Faded f;
             f.enemy = enemy;
-            std::vector<engine::MeshRenderer*> parts;
+            std::vector<engine::MeshRenderer*> parts, marker;
             enemy->sceneObject()->GetComponentsInChildren<engine::MeshRenderer>(parts, true);
+            // The attack marker stays in full: it is what the player must see.
+            if (auto* cue = enemy->GetComponent<AttackCue>(); cue && cue->marker)
+                cue->marker->GetComponentsInChildren<engine::MeshRenderer>(marker, true);
             for (auto* r : parts)
-                if (r->sharedMaterial()) f.originals.emplace_back(r, r->material()->color());
+                if (r->sharedMaterial() && std::find(marker.begin(), marker.end(), r) == marker.end())
+                    f.originals.emplace_back(r, r->material()->color());
             faded_.push_back(std::move(f));
             it = faded_.end() - 1;
         }

@@ -137,6 +137,8 @@ TEST(FightCues, AnEnemyBetweenTheCameraAndThePlayerIsDrawnSeeThroughAndThenAsBef
     }
     EXPECT_NEAR(fade->AlphaOf(enemy), content::OccluderFade::kFadedAlpha, 1e-4);
     EXPECT_LT(parts[0]->sharedMaterial()->color().a, before[0].a);
+    for (auto* r : Renderers(enemy->GetComponent<content::AttackCue>()->marker.get()))
+        EXPECT_EQ(r->sharedMaterial()->color().a, 1); // the marker never fades
 
     enemy->transform().SetPosition(p + Vector3(6, 0, 6));
     level.RunFor(0.5);
