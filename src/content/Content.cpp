@@ -6,6 +6,11 @@
 #include "game/MenuManager.h"
 
 namespace rumbo::content {
+namespace {
+
+const char* const kSurvivors = "Survivors";
+
+} // namespace
 
 std::vector<engine::SceneInfo> BuildList() {
     // Scene builders are filled in by the scene modules as they are written.
@@ -18,7 +23,7 @@ std::vector<engine::SceneInfo> BuildList() {
         {"Environment3", BuildEnvironment3},
         {"AdvertisementTest", BuildAdTestScene},
         // Not a place of its own: the first scene's run-long objects, for runs that start in a fight.
-        {"Survivors", BuildSurvivors},
+        {kSurvivors, BuildSurvivors},
     };
 }
 
@@ -31,6 +36,9 @@ std::string Start(engine::Engine& e, const StartPoint& start) {
             for (auto& s : e.buildList()) names += (names.empty() ? "" : ", ") + s.name;
             return "no scene named " + start.scene + " in the build list (" + names + ")";
         }
+        // A run that skips the first scene still needs the run-long objects it makes (the service
+        // locator above all, which every scene's ad and analytics calls go through).
+        if (i != 0 && start.scene != kSurvivors) e.LoadScene(kSurvivors);
         e.LoadScene(i);
         return {};
     }
@@ -39,7 +47,7 @@ std::string Start(engine::Engine& e, const StartPoint& start) {
         // As the menu would have it: the level reads its environment from here.
         MenuManager::sceneName = start.level;
         // The loading screen, music and services come from the first scene, which this run skips.
-        e.LoadScene("Survivors");
+        e.LoadScene(kSurvivors);
         e.LoadScene("GamePlay");
         e.LoadScene(start.level, engine::LoadSceneMode::Additive);
         return {};
