@@ -15,7 +15,9 @@ namespace rumbo::content {
 std::vector<engine::SceneInfo> BuildList();
 
 struct StartPoint {
-    std::string scene; // a scene of the build list by name; empty: build index 0
+    // A scene of the build list by name, loaded after the run-long objects of the first scene
+    // (which it skips); empty: build index 0.
+    std::string scene;
     std::string level; // EnvironmentN: start a fight at once, as if the menu had chosen it
 };
 
