@@ -3,10 +3,16 @@
 #include "engine/SceneObject.h"
 #include "engine/render/TrailRenderer.h"
 
+#include <cassert>
+
 namespace rumbo {
 
+void AttackTrailController::Start() {
+    assert(trail);
+    assert(rightHand && leftHand && rightFoot && leftFoot);
+}
+
 void AttackTrailController::SetTrailParent(int type) {
-    if (!trail) return;
     engine::SceneObject* limb = nullptr;
     switch (type) {
     case 0:

@@ -16,6 +16,8 @@ public:
     // 0 right hand, 1 left hand, 2 and 3 right foot, anything else left foot.
     void SetTrailParent(int type);
 
+    void Start() override;
+
     RUMBO_MESSAGES(RUMBO_MESSAGE(AttackTrailController, SetTrailParent))
 
     // ---- Scene settings

@@ -9,6 +9,8 @@
 #include "engine/render/Renderer.h"
 #include "game/RunSettings.h"
 
+#include <cassert>
+
 namespace rumbo {
 
 namespace {
@@ -28,6 +30,7 @@ constexpr ExpressionKey kExpressionKeys[] = {
 
 void CharacterSkinController::Start() {
     animator = GetComponent<engine::Animator>();
+    assert(animator);
     characterMaterials.clear();
     sceneObject()->GetComponentsInChildren<engine::Renderer>(characterMaterials, false);
 }
@@ -70,7 +73,7 @@ void CharacterSkinController::ChangeEyeOffset(EyePosition pos) {
 }
 
 void CharacterSkinController::ChangeAnimatorIdle(const std::string& trigger) {
-    if (animator) animator->SetTrigger(trigger);
+    animator->SetTrigger(trigger);
 }
 
 void CharacterSkinController::ChangeMaterialSettings(int index) {

@@ -16,6 +16,7 @@
 #include "player/MovementInput.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace rumbo {
 
@@ -54,6 +55,10 @@ void CombatScript::FindReferences() {
     enemyDetection = GetComponentInChildren<EnemyDetection>(true);
     movementInput = GetComponent<MovementInput>();
     impulseSource = GetComponentInChildren<engine::ImpulseSource>(true);
+    // Always on the player's own rig. The director is missing when the environment had no group
+    // to activate, so it stays looked at before each use.
+    assert(playerHealth);
+    assert(enemyDetection);
 }
 
 int CombatScript::AliveCount() const {
@@ -71,7 +76,7 @@ void CombatScript::AttackCheck() {
     FindReferences();
     if (isAttackingEnemy) return; // dropped, not queued
 
-    EnemyScript* detected = enemyDetection ? enemyDetection->CurrentTarget() : nullptr;
+    EnemyScript* detected = enemyDetection->CurrentTarget();
     if (detected == nullptr) {
         if (AliveCount() == 0) {
             Attack(nullptr, 0);
@@ -80,8 +85,7 @@ void CombatScript::AttackCheck() {
         lockedTarget = RandomEnemy();
     }
     // With the stick held the attack goes where the player points, even into empty space.
-    if (enemyDetection && enemyDetection->InputMagnitude() > 0.2f)
-        lockedTarget = enemyDetection->CurrentTarget();
+    if (enemyDetection->InputMagnitude() > 0.2f) lockedTarget = enemyDetection->CurrentTarget();
     if (lockedTarget == nullptr) lockedTarget = RandomEnemy();
 
     EnemyScript* target = lockedTarget.get();
@@ -313,7 +317,7 @@ engine::Routine CombatScript::CounterAttackCoroutine(float duration) {
 
 void CombatScript::DamageEvent() {
     FindReferences();
-    if (playerHealth) playerHealth->TakeDamage(enemyBlowDamage);
+    playerHealth->TakeDamage(enemyBlowDamage);
     if (!AnimationStop) FireTrigger("Hit");
 
     damageRoutine.Stop();

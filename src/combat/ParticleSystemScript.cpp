@@ -6,6 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace rumbo {
@@ -30,6 +31,7 @@ void ParticleSystemScript::Start() {
 void ParticleSystemScript::FindParts() {
     if (particle) return;
     particle = GetComponent<engine::ParticleSystem>();
+    assert(particle);
     particleRenderer = GetComponent<engine::ParticleSystemRenderer>();
     if (!particleRenderer) particleRenderer = sceneObject()->AddComponent<engine::ParticleSystemRenderer>();
     particleMaterial = particleRenderer->material();
@@ -38,12 +40,12 @@ void ParticleSystemScript::FindParts() {
 void ParticleSystemScript::PlayParticleAtPosition(engine::Vector3 position) {
     FindParts();
     transform().SetPosition(position);
-    if (particle) particle->Play();
+    particle->Play();
 
     // Fades already running from an earlier punch go on; being newer, this one writes last and wins.
     std::shared_ptr<engine::Material> material = particleMaterial;
     SetAlpha(*material, 1);
-    const float lifetime = particle ? particle->startLifetime : 0;
+    const float lifetime = particle->startLifetime;
     engine::Tweens::Float(
         0, 1, lifetime, [material](float t) { SetAlpha(*material, 1 - InExpo(t)); }, this)
         .SetEase(engine::Ease::Linear);
