@@ -11,6 +11,8 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/render/ParticleSystem.h"
 
+#include <cassert>
+
 namespace rumbo {
 
 using engine::Vector3;
@@ -20,26 +22,28 @@ void EnemyScript::Start() {
     animator = GetComponent<engine::Animator>();
     characterController = GetComponent<engine::CharacterController>();
     playerCombat = engine::Engine::Current().FindFirstObjectOfType<CombatScript>();
-    if (playerCombat) {
-        enemyDetection = playerCombat->sceneObject()->GetComponentInChildren<EnemyDetection>();
-        // Never removed: a knocked-out enemy keeps listening (and ignores what is not aimed at it).
-        // Bound to this component, so a destroyed enemy is skipped rather than called.
-        playerCombat->OnHit.AddListener(this, [this](EnemyScript* t) { OnPlayerHit(t); });
-        playerCombat->OnCounterAttack.AddListener(this, [this](EnemyScript* t) { OnPlayerCounter(t); });
-        playerCombat->OnTrajectory.AddListener(this, [this](EnemyScript* t) { OnPlayerTrajectory(t); });
-    }
+    // An enemy stands in its group, on its own rig, facing a player who is there for the whole
+    // level.
+    assert(enemyManager);
+    assert(animator);
+    assert(characterController);
+    assert(playerCombat);
+    enemyDetection = playerCombat->sceneObject()->GetComponentInChildren<EnemyDetection>();
+    assert(enemyDetection);
+    // Never removed: a knocked-out enemy keeps listening (and ignores what is not aimed at it).
+    // Bound to this component, so a destroyed enemy is skipped rather than called.
+    playerCombat->OnHit.AddListener(this, [this](EnemyScript* t) { OnPlayerHit(t); });
+    playerCombat->OnCounterAttack.AddListener(this, [this](EnemyScript* t) { OnPlayerCounter(t); });
+    playerCombat->OnTrajectory.AddListener(this, [this](EnemyScript* t) { OnPlayerTrajectory(t); });
 }
 
 float EnemyScript::DistanceToPlayer() const {
-    if (!playerCombat) return 0;
     return Vector3::Distance(transform().position(), playerCombat->transform().position());
 }
 
 void EnemyScript::Update() {
-    if (playerCombat) {
-        Vector3 p = playerCombat->transform().position();
-        transform().LookAt(Vector3(p.x, transform().position().y, p.z), Vector3::up());
-    }
+    Vector3 p = playerCombat->transform().position();
+    transform().LookAt(Vector3(p.x, transform().position().y, p.z), Vector3::up());
     MoveEnemy(moveDirection);
 }
 
@@ -51,28 +55,25 @@ void EnemyScript::MoveEnemy(Vector3 direction) {
     if (direction == kBack) moveSpeed = kBackSpeed;
 
     const bool strafing = direction == kRight || direction == kLeft;
-    if (animator) {
-        float moving = characterController ? characterController->velocity().normalized().magnitude() : 0.0f;
-        animator->SetFloat("InputMagnitude", direction.z * moving / (5.0f / moveSpeed), kDampTime, dt);
-        animator->SetBool("Strafe", strafing);
-        animator->SetFloat("StrafeDirection", direction.normalized().x, kDampTime, dt);
-    }
+    const float moving = characterController->velocity().normalized().magnitude();
+    animator->SetFloat("InputMagnitude", direction.z * moving / (5.0f / moveSpeed), kDampTime, dt);
+    animator->SetBool("Strafe", strafing);
+    animator->SetFloat("StrafeDirection", direction.normalized().x, kDampTime, dt);
 
     if (!isMoving) return;
 
-    Vector3 toPlayer{};
-    if (playerCombat) toPlayer = (playerCombat->transform().position() - transform().position()).normalized();
+    const Vector3 toPlayer = (playerCombat->transform().position() - transform().position()).normalized();
     Vector3 side = engine::Quaternion::AngleAxis(90, Vector3::up()) * toPlayer;
     Vector3 step{};
     if (direction == kForward) step = toPlayer;
     if (strafing) step = side * direction.normalized().x;
     if (direction == kBack) step = -transform().forward();
     if (strafing) moveSpeed /= kStrafeDivisor;
-    if (characterController) characterController->Move(step * moveSpeed * dt);
+    characterController->Move(step * moveSpeed * dt);
 
     if (isPreparingAttack && DistanceToPlayer() < kStrikeDistance) {
         StopMoving();
-        if (playerCombat && playerCombat->isCountering)
+        if (playerCombat->isCountering)
             PrepareAttack(false);
         else
             Attack();
@@ -110,11 +111,11 @@ engine::Routine EnemyScript::PrepAttack() {
 
 void EnemyScript::Attack() {
     engine::Tweens::Move(sceneObject(), transform().position() + transform().forward(), 0.5f);
-    if (animator) animator->SetTrigger("AirPunch");
+    animator->SetTrigger("AirPunch");
 }
 
 void EnemyScript::HitEvent() {
-    if (playerCombat && !playerCombat->isCountering) playerCombat->DamageEvent();
+    if (!playerCombat->isCountering) playerCombat->DamageEvent();
     PrepareAttack(false);
     if (auto* punch = GetComponent<engine::AudioSource>()) punch->Play();
 }
@@ -136,7 +137,7 @@ void EnemyScript::StopMoving() {
     isMoving = false;
     moveDirection = kStand;
     // A zero move makes the mover report zero velocity; a knocked-out enemy has no collision left.
-    if (characterController && characterController->enabled()) characterController->Move(Vector3::zero());
+    if (characterController->enabled()) characterController->Move(Vector3::zero());
 }
 
 void EnemyScript::SetRetreat() {
@@ -179,7 +180,7 @@ void EnemyScript::OnPlayerHit(EnemyScript* target) {
     if (target != this) return;
     StopEnemyRoutines();
     DamageRoutine = StartRoutine(HitRoutine());
-    if (enemyDetection) enemyDetection->SetCurrentTarget(nullptr);
+    enemyDetection->SetCurrentTarget(nullptr);
     isLockedTarget = false;
     OnDamage.Invoke(this);
     health -= 1;
@@ -187,7 +188,7 @@ void EnemyScript::OnPlayerHit(EnemyScript* target) {
         Death();
         return;
     }
-    if (animator) animator->SetTrigger("Hit");
+    animator->SetTrigger("Hit");
     engine::Tweens::Move(sceneObject(), transform().position() - transform().forward() * 0.5f, 0.3f)
         .SetDelay(0.1f);
     StopMoving();
@@ -209,9 +210,9 @@ void EnemyScript::Death() {
     StopEnemyRoutines();
     SetEnabled(false);
     // The mover's enabled flag is its collision switch.
-    if (characterController) characterController->SetEnabled(false);
-    if (animator) animator->SetTrigger("Death");
-    if (enemyManager) enemyManager->SetEnemyAvailiability(this, false);
+    characterController->SetEnabled(false);
+    animator->SetTrigger("Death");
+    enemyManager->SetEnemyAvailiability(this, false);
 }
 
 } // namespace rumbo

@@ -6,6 +6,7 @@
 #include "enemies/EnemyScript.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/CharacterController.h"
@@ -92,6 +93,7 @@ struct Ring {
             auto* o = e.CreateObject("Enemy" + std::to_string(i), g);
             o->transform().SetPosition(at[i]);
             o->AddComponent<engine::CharacterController>();
+            o->AddComponent<engine::Animator>();
             o->AddComponent<engine::AudioSource>()->playOnAwake = false;
             auto* warning = e.CreateObject("counterParticle", o)->AddComponent<engine::ParticleSystem>();
             warning->playOnAwake = false;
