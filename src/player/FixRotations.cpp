@@ -2,10 +2,16 @@
 
 #include "player/MovementInput.h"
 
+#include <cassert>
+
 namespace rumbo {
 
+void FixRotations::Start() {
+    assert(movementInput);
+}
+
 void FixRotations::LateUpdate() {
-    if (MovementInput* m = movementInput.get()) m->CameraRotation();
+    movementInput->CameraRotation();
 }
 
 } // namespace rumbo

@@ -12,6 +12,7 @@ class FixRotations : public engine::Component {
 public:
     engine::Ref<MovementInput> movementInput;
 
+    void Start() override;
     void LateUpdate() override;
 };
 
