@@ -6,10 +6,13 @@
 #include "engine/ui/Image.h"
 #include "game/RunSettings.h"
 
+#include <cassert>
+
 namespace rumbo {
 
 void DamageScreenController::Start() {
     image = GetComponent<engine::Image>();
+    assert(image);
 }
 
 void DamageScreenController::Update() {
@@ -22,11 +25,11 @@ void DamageScreenController::SetupDamageImage() {
 }
 
 void DamageScreenController::FadeShow() {
-    if (image) image->DOFade(1, 0);
+    image->DOFade(1, 0);
 }
 
 void DamageScreenController::FadeHide() {
-    if (image) image->DOFade(0, fadeSpeed);
+    image->DOFade(0, fadeSpeed);
 }
 
 } // namespace rumbo

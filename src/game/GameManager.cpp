@@ -21,6 +21,7 @@
 #include "player/FixRotations.h"
 #include "player/MovementInput.h"
 
+#include <cassert>
 #include <string>
 
 namespace rumbo {
@@ -40,10 +41,6 @@ MX_Manager* Analytics() {
     return locator ? locator->mx_Manager.get() : nullptr;
 }
 
-void SetActive(const engine::Ref<engine::SceneObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 } // namespace
 
 void GameManager::Awake() {
@@ -53,6 +50,15 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+    // The level's interface, always in the gameplay scene. The play components (combat, movement,
+    // camera orbit) and the director are looked at before each use: a level runs without a
+    // director when its environment had no group to activate.
+    assert(joystick && touch && hitButton && counterButton);
+    assert(gamePlayCamera && mainMenuCamera);
+    assert(gameplayUI && playerUI && pauseUI && gameStartText);
+    assert(coinsText && animateCoins && levelText);
+    assert(levelCompletePanel && levelFailedPanel);
+    assert(buttonClick && damageScreen);
     SetupButtons();
     SetupLevelText();
     if (auto* ads = Ads()) ads->hideBanner();
@@ -87,19 +93,17 @@ void GameManager::SetupEnemy() {
 
 void GameManager::SetupButtons() {
     engine::Ref<CombatScript> combat = combatScript;
-    if (hitButton)
-        hitButton->onClick.AddListener([combat] {
-            if (combat) combat->AttackCheck();
-        });
-    if (counterButton)
-        counterButton->onClick.AddListener([combat] {
-            if (combat) combat->MyCounter();
-        });
+    hitButton->onClick.AddListener([combat] {
+        if (combat) combat->AttackCheck();
+    });
+    counterButton->onClick.AddListener([combat] {
+        if (combat) combat->MyCounter();
+    });
 }
 
 void GameManager::SetupLevelText() {
     levelIndex = engine::Engine::Current().store().GetInt(kLevelKey, 0);
-    if (levelText) levelText->SetText("LEVEL " + std::to_string(levelIndex + 1));
+    levelText->SetText("LEVEL " + std::to_string(levelIndex + 1));
     if (auto* analytics = Analytics()) analytics->TriggerMissionStart(levelIndex);
 }
 
@@ -114,22 +118,22 @@ void GameManager::SetPlayComponentsEnabled(bool on) {
 }
 
 void GameManager::PlayGame() {
-    SetActive(playerUI, true);
-    SetActive(gamePlayCamera, true);
-    SetActive(mainMenuCamera, false);
-    SetActive(gameplayUI, true);
+    playerUI->SetActive(true);
+    gamePlayCamera->SetActive(true);
+    mainMenuCamera->SetActive(false);
+    gameplayUI->SetActive(true);
     if (enemyManager) enemyManager->StartAI();
     SetPlayComponentsEnabled(true);
-    SetActive(gameStartText, false);
+    gameStartText->SetActive(false);
     tutorialBool = true;
 }
 
 void GameManager::RewardHit(int reward) {
     coins += reward;
     // Off and on again, so the coin animation starts over on every reward.
-    SetActive(animateCoins, false);
-    SetActive(animateCoins, true);
-    if (coinsText) coinsText->SetText(std::to_string(coins) + " $");
+    animateCoins->SetActive(false);
+    animateCoins->SetActive(true);
+    coinsText->SetText(std::to_string(coins) + " $");
 }
 
 void GameManager::SaveCoins() {
@@ -146,7 +150,7 @@ engine::Routine GameManager::LevelComplete(float time) {
         co_return;
     }
     resultShown_ = true;
-    SetActive(levelCompletePanel, true);
+    levelCompletePanel->SetActive(true);
     SaveCoins();
     engine::Time::SetTimeScale(0);
     if (auto* analytics = Analytics()) analytics->TriggerMissionComplete(levelIndex);
@@ -167,7 +171,7 @@ engine::Routine GameManager::LevelFailed(float time) {
         co_return;
     }
     resultShown_ = true;
-    SetActive(levelFailedPanel, true);
+    levelFailedPanel->SetActive(true);
     if (auto* analytics = Analytics()) analytics->TriggerMissionFailed(levelIndex);
     RunSettings::LevelFinished(MenuManager::sceneName, false, coins,
                                engine::Engine::Current().store().GetInt(kLevelKey, 0));
@@ -178,14 +182,14 @@ engine::Routine GameManager::LevelFailed(float time) {
 }
 
 void GameManager::GamePause() {
-    SetActive(pauseUI, true);
+    pauseUI->SetActive(true);
     engine::Time::SetTimeScale(0);
     SetPlayComponentsEnabled(false);
     if (auto* ads = Ads()) ads->showBanner();
 }
 
 void GameManager::SetupResumeGame() {
-    SetActive(pauseUI, false);
+    pauseUI->SetActive(false);
     engine::Time::SetTimeScale(1);
     SetPlayComponentsEnabled(true);
     if (auto* ads = Ads()) ads->hideBanner();
@@ -197,11 +201,13 @@ void GameManager::LoadScene(int sceneIndex) {
 }
 
 void GameManager::PanelTrue(engine::SceneObject* panel) {
-    if (panel) panel->SetActive(true);
+    assert(panel);
+    panel->SetActive(true);
 }
 
 void GameManager::PanelFalse(engine::SceneObject* panel) {
-    if (panel) panel->SetActive(false);
+    assert(panel);
+    panel->SetActive(false);
 }
 
 void GameManager::SetupNextLevel() {
@@ -214,12 +220,12 @@ void GameManager::RetryLevel() {
 }
 
 void GameManager::ButtonClick() {
-    if (buttonClick) buttonClick->Play();
+    buttonClick->Play();
 }
 
 void GameManager::ResetJoystickAndTouch() {
-    if (joystick) joystick->input = engine::Vector2{0, 0};
-    if (touch) touch->Pressed = false;
+    joystick->input = engine::Vector2{0, 0};
+    touch->Pressed = false;
 }
 
 } // namespace rumbo

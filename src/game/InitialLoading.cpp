@@ -4,7 +4,9 @@
 
 namespace rumbo {
 
-void InitialLoading::Start() { StartRoutine(LoadSceneAfterTime(2)); }
+void InitialLoading::Start() {
+    StartRoutine(LoadSceneAfterTime(2));
+}
 
 engine::Routine InitialLoading::LoadSceneAfterTime(float time) {
     co_await engine::WaitForSeconds(time);

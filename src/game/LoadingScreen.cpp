@@ -7,31 +7,34 @@
 #include "engine/ui/Text.h"
 #include "game/MenuManager.h"
 
+#include <cassert>
 #include <cmath>
 #include <string>
 
 namespace rumbo {
 
 void LoadingScreen::LoadGame(std::string sceneName) {
+    assert(loadingScreen && loadingBar && progressText);
     auto* menu = engine::Engine::Current().FindFirstObjectOfType<MenuManager>();
-    if (menu && menu->audioSource) menu->audioSource->PlayOneShot(menu->buttonClipSound, 1);
+    if (menu) menu->audioSource->PlayOneShot(menu->buttonClipSound, 1);
     StartRoutine(LoadScenes(std::move(sceneName)));
 }
 
 engine::Routine LoadingScreen::LoadScenes(std::string sceneName) {
     engine::Engine& e = engine::Engine::Current();
     float progress = 0;
-    if (loadingScreen) loadingScreen->SetActive(true);
+    loadingScreen->SetActive(true);
 
     // The gameplay scene is always requested first, so it activates first and the environment
     // is added to it rather than replaced by it.
     scenesToLoad.push_back(e.LoadSceneAsync("GamePlay", engine::LoadSceneMode::Single));
     scenesToLoad.push_back(e.LoadSceneAsync(sceneName, engine::LoadSceneMode::Additive));
-    for (auto& op : scenesToLoad) op->allowSceneActivation = false;
+    for (auto& op : scenesToLoad)
+        op->allowSceneActivation = false;
 
     while (progress <= 1.0f) {
-        if (loadingBar) loadingBar->SetFillAmount(progress);
-        if (progressText) progressText->SetText(std::to_string(engine::Mathf::RoundToInt(progress * 100)) + "%");
+        loadingBar->SetFillAmount(progress);
+        progressText->SetText(std::to_string(engine::Mathf::RoundToInt(progress * 100)) + "%");
         progress += 0.01f;
         co_await engine::WaitForSeconds(0.01);
     }
@@ -48,7 +51,7 @@ engine::Routine LoadingScreen::LoadScenes(std::string sceneName) {
 
 engine::Routine LoadingScreen::FalseLoadingPanelAfterTime(float time) {
     co_await engine::WaitForSeconds(time);
-    if (loadingScreen) loadingScreen->SetActive(false);
+    loadingScreen->SetActive(false);
 }
 
 } // namespace rumbo

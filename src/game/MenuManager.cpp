@@ -13,6 +13,7 @@
 #include "monetisation/myAdManager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -27,14 +28,21 @@ float StoredFraction(const char* key) {
 
 void StoreFraction(const char* key, float v) {
     if (!std::isfinite(v)) return;
-    engine::Engine::Current().store().SetInt(key, static_cast<int>(std::lround(std::clamp(v, 0.0f, 2.0f) * 100)));
+    engine::Engine::Current().store().SetInt(key,
+                                             static_cast<int>(std::lround(std::clamp(v, 0.0f, 2.0f) * 100)));
 }
 
 } // namespace
 
-float MenuManager::CameraSensitivity() { return StoredFraction(kCameraSensitivityKey); }
-float MenuManager::MusicVolume() { return StoredFraction(kMusicVolumeKey); }
-float MenuManager::SoundVolume() { return StoredFraction(kSoundVolumeKey); }
+float MenuManager::CameraSensitivity() {
+    return StoredFraction(kCameraSensitivityKey);
+}
+float MenuManager::MusicVolume() {
+    return StoredFraction(kMusicVolumeKey);
+}
+float MenuManager::SoundVolume() {
+    return StoredFraction(kSoundVolumeKey);
+}
 
 void MenuManager::ApplyVolumes() {
     engine::Engine::Current().GetService<engine::AudioSystem>().SetBusVolumes(MusicVolume(), SoundVolume());
@@ -47,14 +55,15 @@ void MenuManager::Start() {
 
     // 2. The play button loads an environment drawn once, now.
     loadingScreen = e.FindFirstObjectOfType<LoadingScreen>();
+    // The loading screen is one of the first scene's run-long objects, there whichever scene a
+    // run starts at.
+    assert(loadingScreen);
+    assert(audioSource && playButton && coinsText && mainMenuBg);
+    assert(settingsPanel && cameraSensitivitySlider && musicVolumeSlider && soundVolumeSlider);
     int index = e.random.Range(0, 3);
     std::string chosen = loadEnvironment[index];
-    if (playButton) {
-        engine::Ref<LoadingScreen> screen = loadingScreen;
-        playButton->onClick.AddListener([screen, chosen] {
-            if (screen) screen->LoadGame(chosen);
-        });
-    }
+    engine::Ref<LoadingScreen> screen = loadingScreen;
+    playButton->onClick.AddListener([screen, chosen] { screen->LoadGame(chosen); });
     sceneName = chosen;
 
     // 3. Back from a level: the next one starts at once, with an environment drawn anew.
@@ -62,8 +71,8 @@ void MenuManager::Start() {
         menuLoad = false;
         std::string next = loadEnvironment[e.random.Range(0, 3)];
         sceneName = next;
-        if (mainMenuBg) mainMenuBg->Stop();
-        if (loadingScreen) loadingScreen->LoadGame(next);
+        mainMenuBg->Stop();
+        loadingScreen->LoadGame(next);
     }
 
     // 4. A random sky.
@@ -71,13 +80,13 @@ void MenuManager::Start() {
     if (sky < static_cast<int>(skyboxes.size())) engine::RenderSettings::Active().skybox = skyboxes[sky];
 
     // 5. Coins owned.
-    if (coinsText) coinsText->SetText(std::to_string(e.store().GetInt("Currency")) + " $");
+    coinsText->SetText(std::to_string(e.store().GetInt("Currency")) + " $");
 
     // Settings shown as stored, and heard.
     ApplyVolumes();
-    if (cameraSensitivitySlider) cameraSensitivitySlider->SetValue(CameraSensitivity());
-    if (musicVolumeSlider) musicVolumeSlider->SetValue(MusicVolume());
-    if (soundVolumeSlider) soundVolumeSlider->SetValue(SoundVolume());
+    cameraSensitivitySlider->SetValue(CameraSensitivity());
+    musicVolumeSlider->SetValue(MusicVolume());
+    soundVolumeSlider->SetValue(SoundVolume());
 
     // 6. The banner a second later; the timer ends with the menu.
     StartRoutine(ShowBannerAfter(1));
@@ -85,39 +94,43 @@ void MenuManager::Start() {
 
 engine::Routine MenuManager::ShowBannerAfter(float seconds) {
     co_await engine::WaitForSeconds(seconds);
-    if (Instance* inst = Instance::GetInstance(); inst && inst->my_AdManager) inst->my_AdManager->showBanner();
+    if (Instance* inst = Instance::GetInstance(); inst && inst->my_AdManager)
+        inst->my_AdManager->showBanner();
 }
 
 void MenuManager::PanelTrue(engine::SceneObject* panel) {
-    if (panel) panel->SetActive(true);
+    assert(panel);
+    panel->SetActive(true);
 }
 
 void MenuManager::PanelFalse(engine::SceneObject* panel) {
-    if (panel) panel->SetActive(false);
+    assert(panel);
+    panel->SetActive(false);
 }
 
 void MenuManager::PlayButtonClickSound(std::shared_ptr<const engine::AudioClip> clip) {
-    if (audioSource) audioSource->PlayOneShot(std::move(clip), 1);
+    audioSource->PlayOneShot(std::move(clip), 1);
 }
 
 void MenuManager::ButtonClick(std::string name) {
-    if (Instance* inst = Instance::GetInstance(); inst && inst->mx_Manager) inst->mx_Manager->TriggerDesignEvent(name);
+    if (Instance* inst = Instance::GetInstance(); inst && inst->mx_Manager)
+        inst->mx_Manager->TriggerDesignEvent(name);
 }
 
 void MenuManager::OpenSettings() {
-    if (settingsPanel) settingsPanel->SetActive(true);
-    if (cameraSensitivitySlider) cameraSensitivitySlider->SetValue(CameraSensitivity());
-    if (musicVolumeSlider) musicVolumeSlider->SetValue(MusicVolume());
-    if (soundVolumeSlider) soundVolumeSlider->SetValue(SoundVolume());
+    settingsPanel->SetActive(true);
+    cameraSensitivitySlider->SetValue(CameraSensitivity());
+    musicVolumeSlider->SetValue(MusicVolume());
+    soundVolumeSlider->SetValue(SoundVolume());
 }
 
 void MenuManager::SaveCameraSenstivity() {
-    if (cameraSensitivitySlider) StoreFraction(kCameraSensitivityKey, cameraSensitivitySlider->value());
+    StoreFraction(kCameraSensitivityKey, cameraSensitivitySlider->value());
 }
 
 void MenuManager::SaveVolumes() {
-    if (musicVolumeSlider) StoreFraction(kMusicVolumeKey, musicVolumeSlider->value());
-    if (soundVolumeSlider) StoreFraction(kSoundVolumeKey, soundVolumeSlider->value());
+    StoreFraction(kMusicVolumeKey, musicVolumeSlider->value());
+    StoreFraction(kSoundVolumeKey, soundVolumeSlider->value());
     ApplyVolumes();
 }
 

@@ -29,7 +29,7 @@ void PlayerHealth::TakeDamage(int damage) {
     if (dead_) return;
     currentHealth -= damage;
     if (healthBar) healthBar->SetValue(static_cast<float>(currentHealth));
-    if (gameManager && gameManager->damageScreen) gameManager->damageScreen->SetupDamageImage();
+    if (gameManager) gameManager->damageScreen->SetupDamageImage();
     if (damageSound) damageSound->Play();
     if (currentHealth > 0) return;
     Die();
@@ -39,7 +39,7 @@ void PlayerHealth::Die() {
     dead_ = true;
     if (gameManager) {
         gameManager->ResetJoystickAndTouch();
-        if (gameManager->playerUI) gameManager->playerUI->SetActive(false);
+        gameManager->playerUI->SetActive(false);
     }
     currentHealth = 0;
     if (auto* director = engine::Engine::Current().FindFirstObjectOfType<EnemyManager>())

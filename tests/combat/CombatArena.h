@@ -15,6 +15,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PlaneCollider.h"
 #include "engine/render/Camera.h"
+#include "game/BareLevelObjects.h"
 #include "game/GameManager.h"
 #include "game/MenuManager.h"
 #include "game/PlayerHealth.h"
@@ -142,6 +143,7 @@ struct Arena {
         game->levelCompletePanel = levelCompletePanel;
         game->combatScript = combat;
         game->movementInput = movement;
+        rumbo::test::GiveBareLevelObjects(e, *game);
 
         Step(); // first frame: every component finds its references
     }

@@ -1,12 +1,13 @@
+#include "game/MenuManager.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/LoadingScreen.h"
-#include "game/MenuManager.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,11 @@ struct MenuFixture : ::testing::Test {
         SceneObject* keeper = e.CreateObject("LoadingInstance");
         e.DontDestroyOnLoad(keeper);
         screen = keeper->AddComponent<LoadingScreen>();
+        SceneObject* panel = e.CreateObject("loadingScreen", keeper);
+        panel->SetActive(false);
+        screen->loadingScreen = panel;
+        screen->loadingBar = e.CreateObject("loadingBar", panel)->AddComponent<Image>();
+        screen->progressText = e.CreateObject("progressText", panel)->AddComponent<Text>();
     }
     ~MenuFixture() override {
         MenuManager::menuLoad = false;
@@ -53,13 +59,21 @@ struct MenuFixture : ::testing::Test {
         menu->mainMenuBg->clip = AudioClip::FromFloat("bg", std::vector<float>(44100 * 4, 0.1f), 44100);
         menu->mainMenuBg->loop = true;
         for (int i = 0; i < 3; ++i)
-            menu->skyboxes.push_back(RenderSettings::GradientSky("sky" + std::to_string(i), {0, 0, 1}, {1, 1, 1}, {0, 0, 0}));
+            menu->skyboxes.push_back(
+                RenderSettings::GradientSky("sky" + std::to_string(i), {0, 0, 1}, {1, 1, 1}, {0, 0, 0}));
         menu->cameraSensitivitySlider = s.CreateObject("cameraSensitivitySlider")->AddComponent<Slider>();
         menu->cameraSensitivitySlider->SetMaxValue(2);
+        menu->settingsPanel = s.CreateObject("settingsPanel");
+        menu->settingsPanel->SetActive(false);
+        menu->musicVolumeSlider =
+            s.CreateObject("musicVolumeSlider", menu->settingsPanel.get())->AddComponent<Slider>();
+        menu->soundVolumeSlider =
+            s.CreateObject("soundVolumeSlider", menu->settingsPanel.get())->AddComponent<Slider>();
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) e.Step(1.0 / 60);
+        for (int i = 0; i < n; ++i)
+            e.Step(1.0 / 60);
     }
     void OpenMenu() {
         e.LoadScene(1);

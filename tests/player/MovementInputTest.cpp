@@ -15,6 +15,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TouchField.h"
+#include "game/BareLevelObjects.h"
 #include "game/GameManager.h"
 #include "game/MenuManager.h"
 #include "player/FixRotations.h"
@@ -64,6 +65,7 @@ struct Walker {
         auto* game = level->AddComponent<rumbo::GameManager>();
         game->joystick = joystick;
         game->touch = touch;
+        rumbo::test::GiveBareLevelObjects(e, *game);
 
         auto controller = std::make_shared<engine::AnimatorController>("Player");
         controller->AddFloat("InputMagnitude");
