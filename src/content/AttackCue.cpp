@@ -30,13 +30,17 @@ void AttackCue::LateUpdate() {
     if (showing_ && marker) {
         // Real time: the pulse goes on through the final blow's slow motion.
         const double t = engine::Time::unscaledTime() - shownAt_;
-        const float s =
-            baseScale_ *
-            (1 + kPulseAmount * static_cast<float>(std::sin(t * kPulseHz * 2 * engine::Mathf::PI)));
-        marker->transform().SetLocalScale({s, s, s});
-        // Face the view, so the disc stays behind the sign.
-        if (const engine::Camera* cam = engine::Camera::main())
+        float s = baseScale_ *
+                  (1 + kPulseAmount * static_cast<float>(std::sin(t * kPulseHz * 2 * engine::Mathf::PI)));
+        if (const engine::Camera* cam = engine::Camera::main()) {
+            // Face the view, so the disc stays behind the sign.
             marker->transform().SetRotation(cam->transform().rotation());
+            // Nearer than kFullSizeDistance the sign keeps the size on screen it has there, so an
+            // attacker next to the camera is marked, not hidden behind its own marker.
+            const float d = (marker->transform().position() - cam->transform().position()).magnitude();
+            s *= engine::Mathf::Clamp(d / kFullSizeDistance, kNearestScale, 1.0f);
+        }
+        marker->transform().SetLocalScale({s, s, s});
     }
 }
 

@@ -24,7 +24,9 @@ public:
     engine::Ref<engine::AudioSource> windUp;
 
     static constexpr float kPulseHz = 3.0f;
-    static constexpr float kPulseAmount = 0.18f; // fraction of the marker's size
+    static constexpr float kPulseAmount = 0.18f;      // fraction of the marker's size
+    static constexpr float kFullSizeDistance = 10.0f; // units from the camera; nearer, it shrinks
+    static constexpr float kNearestScale = 0.3f;      // the smallest it gets, × its size
 
     bool showing() const { return showing_; }
 

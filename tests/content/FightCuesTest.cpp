@@ -77,6 +77,31 @@ TEST(FightCues, AWarnedEnemyShowsItsMarkerAndWindsUpAndNothingElseDoes) {
     }
 }
 
+TEST(FightCues, AMarkerNearTheCameraKeepsItsSizeOnScreenInsteadOfCoveringTheView) {
+    FightLevel level("Environment1");
+    level.Tap();
+    auto enemies = level.enemies();
+    ASSERT_FALSE(enemies.empty());
+    auto* cue = enemies[0]->GetComponent<content::AttackCue>();
+    enemies[0]->SetAttack();
+    level.Step();
+    ASSERT_TRUE(cue->showing());
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto sizeAt = [&](float distance) {
+        Vector3 forward = cam->transform().forward();
+        forward.y = 0;
+        enemies[0]->transform().SetPosition(cam->transform().position() + forward.normalized() * distance);
+        level.Step();
+        return cue->marker->transform().localScale().x;
+    };
+    const float far = sizeAt(14);
+    const float near = sizeAt(2.5f);
+    // Beyond ten units it is drawn at its full size; at 2.5 units a quarter of that (pulse aside).
+    EXPECT_LT(near, 0.45f * far);
+    EXPECT_GT(near, 0.15f * far);
+}
+
 TEST(FightCues, AnArrowPointsAtAWarnedAttackerOutOfSight) {
     engine::Engine e;
     auto* o = e.CreateObject("cam");
