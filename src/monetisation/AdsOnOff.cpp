@@ -5,9 +5,10 @@
 #include "monetisation/myAdManager.h"
 
 #include "engine/Engine.h"
-#include "engine/Log.h"
 #include "sdk/RemoteConfigService.h"
 #include "sdk/SdkRuntime.h"
+
+#include <cassert>
 
 namespace rumbo {
 
@@ -53,30 +54,12 @@ void AdsOnOff::SetAds(const sdk::ConfigResponse&) {
 }
 
 void AdsOnOff::SetInitializations() {
+    // The switchboard sits under the locator, whose references the scene sets.
     Instance* locator = Instance::GetInstance();
-    myAdManager* ads = locator ? locator->my_AdManager.get() : nullptr;
-    MX_Manager* analytics = locator ? locator->mx_Manager.get() : nullptr;
-    if (admobAdsBool) {
-        if (ads)
-            ads->AdmobInitialization();
-        else
-            engine::Log::Error(
-                "AdsOnOff: no advertisement manager is set on the Instance; AdMob not started");
-    }
-    if (velaAdsBool) {
-        if (ads)
-            ads->velaInitialization();
-        else
-            engine::Log::Error(
-                "AdsOnOff: no advertisement manager is set on the Instance; Vela Ads not started");
-    }
-    if (statlyAdsBool) {
-        if (analytics)
-            analytics->StatlyInitialization();
-        else
-            engine::Log::Error(
-                "AdsOnOff: no analytics wrapper is set on the Instance; analytics not started");
-    }
+    assert(locator && locator->my_AdManager && locator->mx_Manager);
+    if (admobAdsBool) locator->my_AdManager->AdmobInitialization();
+    if (velaAdsBool) locator->my_AdManager->velaInitialization();
+    if (statlyAdsBool) locator->mx_Manager->StatlyInitialization();
 }
 
 } // namespace rumbo

@@ -4,59 +4,59 @@
 #include "monetisation/MX_Manager.h"
 #include "monetisation/myAdManager.h"
 
-#include "engine/Log.h"
+#include <cassert>
 
 namespace rumbo {
 namespace {
 
-myAdManager* Ads() {
+// The scene's buttons work only beside the first scene's run-long locator, which every run that
+// starts at this scene builds first.
+myAdManager& Ads() {
     Instance* i = Instance::GetInstance();
-    myAdManager* m = i ? i->my_AdManager.get() : nullptr;
-    if (!m) engine::Log::Error("TestCalling: no advertisement manager is set on the Instance");
-    return m;
+    assert(i && i->my_AdManager);
+    return *i->my_AdManager;
 }
 
-MX_Manager* Analytics() {
+MX_Manager& Analytics() {
     Instance* i = Instance::GetInstance();
-    MX_Manager* m = i ? i->mx_Manager.get() : nullptr;
-    if (!m) engine::Log::Error("TestCalling: no analytics wrapper is set on the Instance");
-    return m;
+    assert(i && i->mx_Manager);
+    return *i->mx_Manager;
 }
 
 } // namespace
 
 void TestCalling::showBanner() {
-    if (auto* m = Ads()) m->showBanner();
+    Ads().showBanner();
 }
 void TestCalling::hideBanner() {
-    if (auto* m = Ads()) m->hideBanner();
+    Ads().hideBanner();
 }
 void TestCalling::showBigBanner() {
-    if (auto* m = Ads()) m->showBigBanner();
+    Ads().showBigBanner();
 }
 void TestCalling::hideBigBanner() {
-    if (auto* m = Ads()) m->hideBigBanner();
+    Ads().hideBigBanner();
 }
 void TestCalling::ShowBothInterstitial() {
-    if (auto* m = Ads()) m->showBothInterstitial();
+    Ads().showBothInterstitial();
 }
 void TestCalling::showRewardVideo() {
-    if (auto* m = Ads()) m->showRewardedVideo();
+    Ads().showRewardedVideo();
 }
 void TestCalling::ShowAppOpen() {
-    if (auto* m = Ads()) m->ShowAppOpenAd();
+    Ads().ShowAppOpenAd();
 }
 void TestCalling::ClickButton(const std::string& buttonName) {
-    if (auto* m = Analytics()) m->TriggerDesignEvent(buttonName);
+    Analytics().TriggerDesignEvent(buttonName);
 }
 void TestCalling::LevelStart(int missionIndex) {
-    if (auto* m = Analytics()) m->TriggerMissionStart(missionIndex);
+    Analytics().TriggerMissionStart(missionIndex);
 }
 void TestCalling::LevelWin(int missionIndex) {
-    if (auto* m = Analytics()) m->TriggerMissionComplete(missionIndex);
+    Analytics().TriggerMissionComplete(missionIndex);
 }
 void TestCalling::LevelFail(int missionIndex) {
-    if (auto* m = Analytics()) m->TriggerMissionFailed(missionIndex);
+    Analytics().TriggerMissionFailed(missionIndex);
 }
 
 } // namespace rumbo

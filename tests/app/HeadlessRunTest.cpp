@@ -86,9 +86,6 @@ TEST(HeadlessRun, AdvertisementTestSceneButtonsReachTheServices) {
             (r["op"] == "show" || r["op"] == "showBanner" || r["op"] == "hideBanner"))
             shows.push_back(r["op"].get<std::string>() + " " + r["unit"].get<std::string>());
         if (r["ev"] == "analytics") analytics.push_back(r["id"]);
-        if (r["ev"] == "log") {
-            EXPECT_EQ(r["msg"].get<std::string>().find("TestCalling"), std::string::npos) << r;
-        }
     }
     EXPECT_EQ(shows, (std::vector<std::string>{
                          "showBanner " + banner,
