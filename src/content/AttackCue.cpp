@@ -8,26 +8,28 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <cassert>
 #include <cmath>
 #include <vector>
 
 namespace rumbo::content {
 
 void AttackCue::Start() {
-    if (marker) baseScale_ = marker->transform().localScale().x;
+    assert(enemy && marker && windUp); // every enemy rig carries its cue whole
+    baseScale_ = marker->transform().localScale().x;
     Show(false);
 }
 
 void AttackCue::LateUpdate() {
-    const bool warned = enemy && enemy->IsPreparingAttack();
+    const bool warned = enemy->IsPreparingAttack();
     if (warned != showing_) {
         Show(warned);
         if (warned) {
             shownAt_ = engine::Time::unscaledTime();
-            if (windUp) windUp->Play();
+            windUp->Play();
         }
     }
-    if (showing_ && marker) {
+    if (showing_) {
         // Real time: the pulse goes on through the final blow's slow motion.
         const double t = engine::Time::unscaledTime() - shownAt_;
         float s = baseScale_ *
@@ -46,7 +48,6 @@ void AttackCue::LateUpdate() {
 
 void AttackCue::Show(bool on) {
     showing_ = on;
-    if (!marker) return;
     std::vector<engine::MeshRenderer*> parts;
     marker->GetComponentsInChildren<engine::MeshRenderer>(parts, true);
     for (auto* r : parts)

@@ -3,10 +3,14 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cassert>
+
 namespace rumbo::content {
 
 void CoinPop::Awake() {
-    if (auto* rt = GetComponent<engine::RectTransform>()) restPosition_ = rt->anchoredPosition;
+    auto* rt = GetComponent<engine::RectTransform>();
+    assert(rt); // it sits on the coin counter's interface element
+    restPosition_ = rt->anchoredPosition;
 }
 
 void CoinPop::OnEnable() {
@@ -16,7 +20,6 @@ void CoinPop::OnEnable() {
     transform().SetLocalScale({startScale, startScale, 1});
     scale_ = engine::Tweens::Scale(sceneObject(), {1, 1, 1}, duration).SetEase(engine::Ease::OutBack);
     auto* rt = GetComponent<engine::RectTransform>();
-    if (!rt) return;
     rt->anchoredPosition = restPosition_ - engine::Vector2{0, rise};
     engine::Ref<engine::RectTransform> ref(rt);
     const engine::Vector2 from = rt->anchoredPosition, to = restPosition_;

@@ -6,18 +6,18 @@
 #include "game/PlayerHealth.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 namespace rumbo::content {
 
 void ComboCounter::Bind() {
-    if (bound_ || !combat) return;
+    if (bound_) return;
     bound_ = true;
+    assert(combat && health && label);
     combat->OnHit.AddListener(this, [this](EnemyScript* e) { OnBlow(e); });
-    if (label) {
-        baseSize_ = label->fontSize;
-        label->SetEnabled(false);
-    }
+    baseSize_ = label->fontSize;
+    label->SetEnabled(false);
 }
 
 void ComboCounter::OnBlow(EnemyScript* enemy) {
@@ -33,10 +33,8 @@ void ComboCounter::OnBlow(EnemyScript* enemy) {
 
 void ComboCounter::Update() {
     // A blow taken breaks the chain.
-    if (health) {
-        if (lastHealth_ >= 0 && health->currentHealth < lastHealth_ && chain_ > 0) End();
-        lastHealth_ = health->currentHealth;
-    }
+    if (lastHealth_ >= 0 && health->currentHealth < lastHealth_ && chain_ > 0) End();
+    lastHealth_ = health->currentHealth;
     if (chain_ > 0 && engine::Time::time() - lastBlow_ > kChainWindow) End();
     Refresh();
 }
@@ -48,7 +46,6 @@ void ComboCounter::End() {
 }
 
 void ComboCounter::Refresh() {
-    if (!label) return;
     const double now = engine::Time::unscaledTime();
     if (chain_ >= 2) {
         label->SetText(std::to_string(chain_) + " HITS");

@@ -11,6 +11,8 @@
 #include "game/RunSettings.h"
 #include "player/MovementInput.h"
 
+#include <cassert>
+
 namespace rumbo::content {
 
 namespace {
@@ -34,8 +36,9 @@ std::string FightHints::TextOf(Hint h) {
 }
 
 void FightHints::Bind() {
-    if (bound_ || !combat) return;
+    if (bound_) return;
     bound_ = true;
+    assert(game && combat && health && movement && label && backing);
     // A landed blow is what "hit" means, not a press that finds nobody.
     combat->OnHit.AddListener(this, [this](EnemyScript* e) {
         if (e && !RunSettings::autoplay && !IsDone(kHitKey)) Done(kHitKey);
@@ -48,19 +51,19 @@ void FightHints::Done(const char* key) {
 }
 
 FightHints::Hint FightHints::Wanted() {
-    if (RunSettings::autoplay || !game || !game->hasStarted()) return Hint::None;
-    if (health && health->IsDead()) return Hint::None;
+    if (RunSettings::autoplay || !game->hasStarted()) return Hint::None;
+    if (health->IsDead()) return Hint::None;
     // A pause or a result panel freezes or ends the fight: no hint over it.
     if (engine::Engine::Current().time.timeScale == 0) return Hint::None;
 
     if (!enemyManager) enemyManager = engine::Engine::Current().FindFirstObjectOfType<EnemyManager>();
     const bool warned = enemyManager && enemyManager->AnEnemyIsPreparingAttack();
-    const bool countering = combat && combat->isCountering;
+    const bool countering = combat->isCountering;
     if (countering && !wasCountering_ && (warned || shown_ == Hint::Counter) && !IsDone(kCounterKey))
         Done(kCounterKey);
     wasCountering_ = countering;
 
-    if (movement && movement->moveAxis.magnitude() > 0.3f) moved_ += engine::Time::unscaledDeltaTime();
+    if (movement->moveAxis.magnitude() > 0.3f) moved_ += engine::Time::unscaledDeltaTime();
     if (moved_ >= kMoveSeconds && !IsDone(kMoveKey)) Done(kMoveKey);
 
     if (warned && !IsDone(kCounterKey)) return Hint::Counter;
@@ -76,11 +79,9 @@ void FightHints::Update() {
 
 void FightHints::Show(Hint h) {
     shown_ = h;
-    if (label) {
-        label->SetText(TextOf(h));
-        label->SetEnabled(h != Hint::None);
-    }
-    if (backing) backing->SetEnabled(h != Hint::None);
+    label->SetText(TextOf(h));
+    label->SetEnabled(h != Hint::None);
+    backing->SetEnabled(h != Hint::None);
 }
 
 } // namespace rumbo::content

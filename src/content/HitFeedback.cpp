@@ -10,25 +10,25 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PoseHold.h"
 
+#include <cassert>
+
 namespace rumbo::content {
 
 using engine::Vector3;
 
 void HitFeedback::Bind() {
-    if (bound_ || !combat) return;
+    if (bound_) return;
     bound_ = true;
+    assert(combat && shake && impact);
     combat->OnHit.AddListener(this, [this](EnemyScript* e) { OnBlow(e); });
 }
 
 Vector3 HitFeedback::ContactPoint(const EnemyScript& enemy) const {
     const engine::Transform& t = enemy.transform();
     const float scale = t.lossyScale().y;
-    Vector3 toPlayer{};
-    if (combat) {
-        toPlayer = combat->transform().position() - t.position();
-        toPlayer.y = 0;
-        toPlayer = toPlayer.normalized();
-    }
+    Vector3 toPlayer = combat->transform().position() - t.position();
+    toPlayer.y = 0;
+    toPlayer = toPlayer.normalized();
     Vector3 point =
         t.position() + Vector3::up() * (kContactHeight * scale) + toPlayer * (kContactReach * scale);
     if (const engine::Camera* cam = engine::Camera::main())
@@ -38,21 +38,19 @@ Vector3 HitFeedback::ContactPoint(const EnemyScript& enemy) const {
 
 float HitFeedback::BlowStrength(const EnemyScript& enemy) const {
     if (enemy.health > 1) return kBlowShake;
-    EnemyManager* director = combat ? combat->enemyManager.get() : nullptr;
+    EnemyManager* director = combat->enemyManager.get();
     return director && director->AliveEnemyCount() == 1 ? kFinalBlowShake : kKnockOutShake;
 }
 
 void HitFeedback::OnBlow(EnemyScript* enemy) {
     if (!enemy) return;
-    if (impact) {
-        impact->transform().SetPosition(ContactPoint(*enemy));
-        impact->Clear();
-        impact->Play();
-    }
-    if (shake && cameraShake) shake->GenerateImpulse(shake->defaultVelocity * BlowStrength(*enemy));
+    impact->transform().SetPosition(ContactPoint(*enemy));
+    impact->Clear();
+    impact->Play();
+    if (cameraShake) shake->GenerateImpulse(shake->defaultVelocity * BlowStrength(*enemy));
     auto& hold = engine::Engine::Current().GetService<engine::PoseHold>();
     hold.Hold(enemy->sceneObject(), kHitStopSeconds);
-    if (combat) hold.Hold(combat->sceneObject(), kHitStopSeconds);
+    hold.Hold(combat->sceneObject(), kHitStopSeconds);
 }
 
 } // namespace rumbo::content

@@ -4,6 +4,8 @@
 #include "engine/PersistentStore.h"
 #include "engine/ui/Text.h"
 
+#include <cassert>
+
 namespace rumbo::content {
 
 const std::vector<std::string>& LoadingTip::Tips() {
@@ -26,8 +28,11 @@ const std::string& LoadingTip::TipFor(long long level, int showing) {
     return tips[static_cast<size_t>(i)];
 }
 
+void LoadingTip::Awake() {
+    assert(label);
+}
+
 void LoadingTip::OnEnable() {
-    if (!label) return;
     label->SetText(TipFor(engine::Engine::Current().store().GetInt("Level"), shown_++));
 }
 

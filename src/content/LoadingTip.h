@@ -22,6 +22,7 @@ public:
     // The tip shown at the n-th showing of a launch whose stored level is `level`.
     static const std::string& TipFor(long long level, int showing);
 
+    void Awake() override;
     void OnEnable() override;
 
 private:
