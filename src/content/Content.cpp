@@ -33,7 +33,8 @@ std::string Start(engine::Engine& e, const StartPoint& start) {
         int i = e.BuildIndexOf(start.scene);
         if (i < 0) {
             std::string names;
-            for (auto& s : e.buildList()) names += (names.empty() ? "" : ", ") + s.name;
+            for (auto& s : e.buildList())
+                names += (names.empty() ? "" : ", ") + s.name;
             return "no scene named " + start.scene + " in the build list (" + names + ")";
         }
         // A run that skips the first scene still needs the run-long objects it makes (the service
