@@ -1,12 +1,13 @@
-// Whole-level frame cost (the Time column is per frame), headless and unpaced: the GamePlay scene with an environment, the fight
-// started by a scripted touch, the enemies circling and attacking and the director logging its
-// count to the log file every frame, as in a real run. Standard groups and stress groups.
+// Whole-level frame cost (the Time column is per frame), headless and unpaced: the GamePlay scene with an
+// environment, the fight started by a scripted touch, the enemies circling and attacking and the director
+// logging its count to the log file every frame, as in a real run. Standard groups and stress groups.
 #include "content/Content.h"
 #include "content/EnemyGroups.h"
+#include "enemies/EnemyScript.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/input/ScriptedInput.h"
-#include "enemies/EnemyScript.h"
 #include "game/MenuManager.h"
 #include "game/RunSettings.h"
 
@@ -31,11 +32,15 @@ void ConfigureLogOnce() {
 std::unique_ptr<engine::Engine> StartLevel(const std::string& environment, uint64_t seed) {
     auto e = std::make_unique<engine::Engine>();
     e->random.InitState(seed);
+    // As in the headless run: nothing draws the bones.
+    e->GetService<engine::AnimationSystem>().SetDrawn(false);
     rumbo::RunSettings::Reset();
     rumbo::content::Start(*e, {"", environment});
-    for (int i = 0; i < 30; ++i) e->Step(kDt);
+    for (int i = 0; i < 30; ++i)
+        e->Step(kDt);
     e->GetService<engine::ScriptedInput>().Push(R"({"do":"tap"})");
-    for (int i = 0; i < 120; ++i) e->Step(kDt);
+    for (int i = 0; i < 120; ++i)
+        e->Step(kDt);
     return e;
 }
 
@@ -52,7 +57,8 @@ void RunLevel(benchmark::State& state, int stressEnemies) {
         enemies = e->FindObjectsOfType<rumbo::EnemyScript>().size();
         ++round;
         state.ResumeTiming();
-        for (int i = 0; i < 600; ++i) e->Step(kDt);
+        for (int i = 0; i < 600; ++i)
+            e->Step(kDt);
         frames += 600;
         state.PauseTiming();
         e.reset();
@@ -60,11 +66,16 @@ void RunLevel(benchmark::State& state, int stressEnemies) {
     }
     rumbo::content::StressGroups::enemyCount = 0;
     state.counters["enemies"] = static_cast<double>(enemies);
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
-void BM_StandardLevel(benchmark::State& state) { RunLevel(state, 0); }
-void BM_StressLevel(benchmark::State& state) { RunLevel(state, static_cast<int>(state.range(0))); }
+void BM_StandardLevel(benchmark::State& state) {
+    RunLevel(state, 0);
+}
+void BM_StressLevel(benchmark::State& state) {
+    RunLevel(state, static_cast<int>(state.range(0)));
+}
 
 } // namespace
 

@@ -86,6 +86,18 @@ double AutoplayBot::now() const {
     return engine_.time.unscaledTime;
 }
 
+// The scenes hold one director, one menu and one loading screen at a time, so the one found
+// before, while its object is active and it is not being destroyed, is what the search would
+// find again.
+template <class T> T* AutoplayBot::Find(engine::Ref<T>& found) {
+    if (T* held = found.get()) {
+        const engine::SceneObject* o = held->sceneObject();
+        if (o && o->activeInHierarchy() && !o->destroyPending() && o->GetComponent<T>() == held) return held;
+    }
+    found = engine_.FindFirstObjectOfType<T>();
+    return found.get();
+}
+
 void AutoplayBot::SetStick(Vector2 v) {
     if ((v - stick_).magnitude() < 0.02f && !(v == Vector2{} && stick_ != Vector2{})) return;
     stick_ = v;
@@ -124,12 +136,12 @@ void AutoplayBot::Tick() {
         SetStick({});
         return;
     }
-    if (auto* game = engine_.FindFirstObjectOfType<rumbo::GameManager>()) {
+    if (auto* game = Find(foundGame_)) {
         Fight(*game);
         return;
     }
     SetStick({});
-    if (auto* menu = engine_.FindFirstObjectOfType<rumbo::MenuManager>()) Menu(*menu);
+    if (auto* menu = Find(foundMenu_)) Menu(*menu);
     // Otherwise the first scene or a load between scenes: nothing to do but wait.
 }
 
@@ -141,7 +153,7 @@ void AutoplayBot::Menu(rumbo::MenuManager& menu) {
     if (now() < playAt_) return;
     playAt_ = kNever; // one press per visit of the menu
     // Coming back from a level the menu loads the next one by itself; the loading panel is up.
-    if (auto* screen = engine_.FindFirstObjectOfType<rumbo::LoadingScreen>()) {
+    if (auto* screen = Find(foundLoading_)) {
         if (Active(screen->loadingScreen)) return;
         for (const auto& op : screen->operations())
             if (op && !op->isDone) return;

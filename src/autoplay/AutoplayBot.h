@@ -17,6 +17,7 @@ namespace rumbo {
 class CombatScript;
 class EnemyScript;
 class GameManager;
+class LoadingScreen;
 class MenuManager;
 } // namespace rumbo
 
@@ -123,6 +124,9 @@ private:
     bool Chance(float p) { return random_.value() < p; }
     float Reaction() { return Uniform(skill_.reactionMin, skill_.reactionMax); }
     double now() const;
+    // The one T among the active objects, as the engine's search finds it; the one found last
+    // time while it is still there (the search walks every object of the fight each frame).
+    template <class T> T* Find(engine::Ref<T>& found);
 
     engine::Engine& engine_;
     engine::ScriptedInput& input_;
@@ -130,6 +134,11 @@ private:
     Skill skill_;
 
     engine::Vector2 stick_{};
+
+    // What Find last found.
+    engine::Ref<rumbo::GameManager> foundGame_;
+    engine::Ref<rumbo::MenuManager> foundMenu_;
+    engine::Ref<rumbo::LoadingScreen> foundLoading_;
 
     // Menu.
     engine::Ref<rumbo::MenuManager> menu_;

@@ -248,10 +248,21 @@ std::vector<EnemySpec> StressPlacements(int count) {
 EnemyGroupTable BuildEnemyGroups(engine::Scene& s) {
     EnemyGroupTable table{};
     auto specs = Specs();
-    if (StressGroups::enemyCount > 0)
-        for (auto& env : specs)
-            for (auto& g : env)
-                g.enemies = StressPlacements(StressGroups::enemyCount);
+    if (StressGroups::enemyCount > 0) {
+        // One crowd stands in for every group, so whichever the level picks is the crowd, and a
+        // thousand enemies are built once rather than nine times.
+        GroupSpec g = specs[0][0];
+        g.enemies = StressPlacements(StressGroups::enemyCount);
+        SceneObject* group = s.CreateObject("enemyLevelsStress");
+        group->AddComponent<EnemyManager>()->attackPauseScale =
+            PlayOptions::AttackPauseScale(PlayOptions::GetDifficulty());
+        for (size_t i = 0; i < g.enemies.size(); ++i)
+            BuildEnemy(group, "Enemy" + std::to_string(i + 1), g, g.enemies[i], static_cast<int>(i));
+        group->SetActive(false);
+        for (auto& env : table)
+            env.fill(group);
+        return table;
+    }
     for (int env = 0; env < 3; ++env)
         for (int entry = 0; entry < 3; ++entry) {
             const GroupSpec& g = specs[env][entry];

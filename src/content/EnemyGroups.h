@@ -15,8 +15,8 @@ namespace rumbo::content {
 using EnemyGroupTable = std::array<std::array<engine::SceneObject*, 3>, 3>;
 EnemyGroupTable BuildEnemyGroups(engine::Scene& s);
 
-// For benchmarks only: when above zero, every group is built with this many enemies instead,
-// on rings around the player's start. Players never see it.
+// For benchmarks only: when above zero, one group of this many enemies, on rings around the
+// player's start, stands in for all nine. Players never see it.
 struct StressGroups {
     static inline int enemyCount = 0;
 };

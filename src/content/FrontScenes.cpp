@@ -12,6 +12,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -126,6 +127,11 @@ void BuildFirstScene(engine::Scene& s) {
     s.CreateObject("InitialLoading")->AddComponent<InitialLoading>();
 
     BuildSurvivors(s);
+    // The splash's two seconds are time enough for a sound device to make every sound, so that
+    // none waits for its samples when first played.
+    auto& audio = engine::Engine::Current().GetService<engine::AudioSystem>();
+    for (const auto& clip : Sounds::All())
+        audio.Prepare(clip);
 
     // The splash shown for the two seconds before the menu.
     auto* splash = MakeCanvas(s, "SplashCanvas");

@@ -64,6 +64,11 @@ std::vector<SynthTone> PadTones() {
 
 } // namespace
 
+std::vector<std::shared_ptr<const engine::AudioClip>> Sounds::All() {
+    return {Click(),  MenuBackground(), Music(),  Hit(),      EnemyPunch(), Shield(), Hurt(),
+            Whoosh(), WindUp(),         KnockOut(), Win(), Loss()};
+}
+
 std::shared_ptr<const engine::AudioClip> Sounds::Click() {
     static auto c = Synth::Render(
         "click", {{Waveform::Square, 880, 660, 0.05f, 0, 0.25f, 0.5f, {0.001f, 0.02f, 0.3f, 0.02f}}});

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 namespace engine {
 class AudioClip;
@@ -7,8 +8,11 @@ class AudioClip;
 
 namespace rumbo::content {
 
-// Every sound of the game, synthesized once per process and shared.
+// Every sound of the game, made once per process and shared. A clip's samples are synthesized
+// when it is first played or prepared (the first scene prepares them all while the splash
+// shows), never in a run without a sound device.
 struct Sounds {
+    static std::vector<std::shared_ptr<const engine::AudioClip>> All();
     static std::shared_ptr<const engine::AudioClip> Click();
     static std::shared_ptr<const engine::AudioClip> MenuBackground(); // a soft pad that loops
     static std::shared_ptr<const engine::AudioClip> Music();          // the looping fight track

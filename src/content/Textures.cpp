@@ -14,13 +14,14 @@ using engine::Texture;
 
 namespace {
 
-// Textures are looked up by name so that a scene loaded again reuses what it made before.
-std::shared_ptr<Texture> Cached(const std::string& name,
-                                const std::function<std::shared_ptr<Texture>()>& make) {
+// Textures are looked up by name so that a scene loaded again reuses what it made before. Their
+// pixels are painted when the front-end first uploads them: never in a run that draws nothing.
+std::shared_ptr<Texture> Cached(const std::string& name, int width, int height, Color fill,
+                                std::function<void(Texture&)> paint) {
     static std::map<std::string, std::shared_ptr<Texture>> cache;
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
-    auto t = make();
+    auto t = Texture::Deferred(name, width, height, fill, std::move(paint));
     cache.emplace(name, t);
     return t;
 }
@@ -155,20 +156,19 @@ void DrawCell(Texture& t, int col, int row, int expression) {
 } // namespace
 
 std::shared_ptr<Texture> Textures::ExpressionSheet() {
-    return Cached("ExpressionSheet", [] {
-        auto t = Texture::Create("ExpressionSheet", kCellW * 3, kCellH * 3, Color::clear());
-        t->wrapMode = engine::TextureWrapMode::Clamp;
+    auto sheet = Cached("ExpressionSheet", kCellW * 3, kCellH * 3, Color::clear(), [](Texture& t) {
         // Cells where the skin controller's offsets land (row 0 is the bottom).
-        DrawCell(*t, 0, 0, 0); // normal
-        DrawCell(*t, 1, 0, 1); // happy
-        DrawCell(*t, 2, 0, 2); // angry
-        DrawCell(*t, 1, 2, 3); // dead
-        return t;
+        DrawCell(t, 0, 0, 0); // normal
+        DrawCell(t, 1, 0, 1); // happy
+        DrawCell(t, 2, 0, 2); // angry
+        DrawCell(t, 1, 2, 3); // dead
     });
+    sheet->wrapMode = engine::TextureWrapMode::Clamp;
+    return sheet;
 }
 
 std::shared_ptr<Texture> Textures::White() {
-    return Cached("White", [] { return Texture::Create("White", 4, 4, Color::white()); });
+    return Cached("White", 4, 4, Color::white(), nullptr);
 }
 
 std::shared_ptr<Texture> Textures::ImpactBurst() {
@@ -192,23 +192,20 @@ std::shared_ptr<Texture> Textures::ImpactBurst() {
 }
 
 std::shared_ptr<Texture> Textures::Weave() {
-    return Cached("Weave", [] {
-        auto t = Texture::Create("Weave", 64, 64);
+    return Cached("Weave", 64, 64, Color::white(), [](Texture& t) {
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
                 bool warp = ((x / 4) + (y / 4)) % 2 == 0;
                 float line = warp ? (x % 4 == 0 ? 0.86f : 0.97f) : (y % 4 == 0 ? 0.86f : 0.97f);
-                t->SetPixel(x, y, Shade(Color::white(), line + 0.03f * Hash01(x, y, 7)));
+                t.SetPixel(x, y, Shade(Color::white(), line + 0.03f * Hash01(x, y, 7)));
             }
-        return t;
     });
 }
 
 std::shared_ptr<Texture> Textures::Tiles(const std::string& name, Color tile, Color grout, int cells,
                                          float variation, uint32_t seed) {
-    return Cached(name, [&] {
-        const int size = 256;
-        auto t = Texture::Create(name, size, size);
+    const int size = 256;
+    return Cached(name, size, size, Color::white(), [=](Texture& t) {
         const float cell = float(size) / cells;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
@@ -218,30 +215,26 @@ std::shared_ptr<Texture> Textures::Tiles(const std::string& name, Color tile, Co
                 float k = 1 + variation * (Hash01(cx, cy, seed) - 0.5f) * 2;
                 Color c = Shade(tile, k * (0.94f + 0.12f * Fbm(float(x) / size, float(y) / size, seed)));
                 c = Mix(grout, c, Smooth(0.6f, 2.2f, edge));
-                t->SetPixel(x, y, c);
+                t.SetPixel(x, y, c);
             }
-        return t;
     });
 }
 
 std::shared_ptr<Texture> Textures::Noise(const std::string& name, Color base, float variation, int size,
                                          uint32_t seed) {
-    return Cached(name, [&] {
-        auto t = Texture::Create(name, size, size);
+    return Cached(name, size, size, Color::white(), [=](Texture& t) {
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 float n = Fbm(float(x) / size, float(y) / size, seed);
                 float grain = Hash01(x, y, seed + 9) - 0.5f;
-                t->SetPixel(x, y, Shade(base, 1 + variation * ((n - 0.5f) * 1.6f + grain * 0.35f)));
+                t.SetPixel(x, y, Shade(base, 1 + variation * ((n - 0.5f) * 1.6f + grain * 0.35f)));
             }
-        return t;
     });
 }
 
 std::shared_ptr<Texture> Textures::Planks(const std::string& name, Color wood, int planks, uint32_t seed) {
-    return Cached(name, [&] {
-        const int size = 256;
-        auto t = Texture::Create(name, size, size);
+    const int size = 256;
+    return Cached(name, size, size, Color::white(), [=](Texture& t) {
         const float w = float(size) / planks;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
@@ -252,38 +245,33 @@ std::shared_ptr<Texture> Textures::Planks(const std::string& name, Color wood, i
                     0.92f + 0.1f * std::sin((y * 0.09f + p * 3.1f) + 4 * Fbm(fx / w, float(y) / size, seed));
                 Color c = Shade(wood, tone * grain);
                 if (fx < 1.5f) c = Shade(wood, 0.45f);
-                t->SetPixel(x, y, c);
+                t.SetPixel(x, y, c);
             }
-        return t;
     });
 }
 
 std::shared_ptr<Texture> Textures::Windows(const std::string& name, Color wall, Color lit, uint32_t seed) {
-    return Cached(name, [&] {
-        const int size = 128;
-        auto t = Texture::Create(name, size, size, wall);
+    const int size = 128;
+    return Cached(name, size, size, wall, [=](Texture& t) {
         for (int wy = 0; wy < 8; ++wy)
             for (int wx = 0; wx < 8; ++wx) {
                 float h = Hash01(wx, wy, seed);
                 Color c = h > 0.55f ? Shade(lit, 0.7f + 0.3f * Hash01(wx, wy, seed + 3)) : Shade(wall, 1.6f);
-                t->FillRect(wx * 16 + 4, wy * 16 + 4, wx * 16 + 12, wy * 16 + 12, c);
+                t.FillRect(wx * 16 + 4, wy * 16 + 4, wx * 16 + 12, wy * 16 + 12, c);
             }
-        return t;
     });
 }
 
 std::shared_ptr<Texture> Textures::Strata(const std::string& name, Color a, Color b, uint32_t seed) {
-    return Cached(name, [&] {
-        const int size = 128;
-        auto t = Texture::Create(name, size, size);
+    const int size = 128;
+    return Cached(name, size, size, Color::white(), [=](Texture& t) {
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 float u = float(x) / size, v = float(y) / size;
                 float band = 0.5f + 0.5f * std::sin(v * 6.2831853f * 5 + 2.5f * ValueNoise(u, v, 4, seed));
                 Color c = Mix(a, b, band);
-                t->SetPixel(x, y, Shade(c, 0.9f + 0.2f * Fbm(u, v, seed + 5)));
+                t.SetPixel(x, y, Shade(c, 0.9f + 0.2f * Fbm(u, v, seed + 5)));
             }
-        return t;
     });
 }
 

@@ -56,9 +56,13 @@ void EnemyScript::MoveEnemy(Vector3 direction) {
 
     const bool strafing = direction == kRight || direction == kLeft;
     const float moving = characterController->velocity().normalized().magnitude();
-    animator->SetFloat("InputMagnitude", direction.z * moving / (5.0f / moveSpeed), kDampTime, dt);
-    animator->SetBool("Strafe", strafing);
-    animator->SetFloat("StrafeDirection", direction.normalized().x, kDampTime, dt);
+    // By id: every enemy sets these every frame.
+    static constexpr int kInputMagnitude = engine::Animator::StringToHash("InputMagnitude");
+    static constexpr int kStrafe = engine::Animator::StringToHash("Strafe");
+    static constexpr int kStrafeDirection = engine::Animator::StringToHash("StrafeDirection");
+    animator->SetFloat(kInputMagnitude, direction.z * moving / (5.0f / moveSpeed), kDampTime, dt);
+    animator->SetBool(kStrafe, strafing);
+    animator->SetFloat(kStrafeDirection, direction.normalized().x, kDampTime, dt);
 
     if (!isMoving) return;
 

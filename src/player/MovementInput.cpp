@@ -17,7 +17,7 @@
 namespace rumbo {
 
 namespace {
-constexpr const char* kInputMagnitude = "InputMagnitude";
+constexpr int kInputMagnitude = engine::Animator::StringToHash("InputMagnitude");
 constexpr float kInputDampTime = 0.1f;
 constexpr float kMoveThreshold = 0.1f; // squared stick length below which the character stands
 

@@ -12,36 +12,41 @@ AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
                     [this] { Tick(engine_.time.deltaTime, engine_.time.unscaledDeltaTime); });
 }
 
+// Slots instead of searches: a stress level switches thousands of animators on and off at once.
 void AnimationSystem::Add(Animator* a) {
-    if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
+    if (a->systemSlot_ < animators_.size() && animators_[a->systemSlot_] == a) return;
+    a->systemSlot_ = animators_.size();
+    animators_.push_back(a);
+    ++live_;
 }
 
 void AnimationSystem::Remove(Animator* a) {
-    auto it = std::find(animators_.begin(), animators_.end(), a);
-    if (it == animators_.end()) return;
-    if (ticking_) {
-        *it = nullptr;
-        holes_ = true;
-    } else {
-        animators_.erase(it);
-    }
+    if (a->systemSlot_ >= animators_.size() || animators_[a->systemSlot_] != a) return;
+    animators_[a->systemSlot_] = nullptr;
+    a->systemSlot_ = static_cast<size_t>(-1);
+    holes_ = true;
+    --live_;
 }
 
-size_t AnimationSystem::count() const {
-    return static_cast<size_t>(
-        std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+// Closes the holes keeping the order, so that animators tick (and send their events) in the
+// order they joined.
+void AnimationSystem::Compact() {
+    size_t out = 0;
+    for (Animator* a : animators_)
+        if (a) {
+            a->systemSlot_ = out;
+            animators_[out++] = a;
+        }
+    animators_.resize(out);
+    holes_ = false;
 }
 
 void AnimationSystem::Tick(float scaledDt, float unscaledDt) {
-    ticking_ = true;
+    if (holes_) Compact();
     // Index loop over the count at the start: events may enable or disable animators.
     for (size_t i = 0, n = animators_.size(); i < n; ++i)
-        if (Animator* a = animators_[i]; a && a->isActiveAndEnabled()) a->Tick(scaledDt, unscaledDt);
-    ticking_ = false;
-    if (holes_) {
-        animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
-        holes_ = false;
-    }
+        if (Animator* a = animators_[i]; a && a->isActiveAndEnabled()) a->Tick(scaledDt, unscaledDt, drawn_);
+    if (holes_) Compact();
 }
 
 } // namespace engine

@@ -65,6 +65,17 @@ void Animator::OnDisable() {
 }
 
 int Animator::Param(std::string_view name, AnimatorParameterType type) const {
+    return Checked(controller_ ? controller_->FindParameter(name) : -1, name, type);
+}
+
+int Animator::Param(int id, AnimatorParameterType type) const {
+    const int i = controller_ ? controller_->FindParameter(id) : -1;
+    if (i >= 0) return Checked(i, controller_->parameters()[static_cast<size_t>(i)].name, type);
+    return Checked(-1, fmt::format("#{}", id), type);
+}
+
+int Animator::Checked(int i, std::string_view name, AnimatorParameterType type) const {
+    if (i >= 0 && controller_->parameters()[static_cast<size_t>(i)].type == type) return i;
     auto warnOnce = [&](std::string msg) {
         std::string key(name);
         if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
@@ -76,18 +87,14 @@ int Animator::Param(std::string_view name, AnimatorParameterType type) const {
         warnOnce(fmt::format("Animator on {} has no controller; parameter '{}' ignored", objName, name));
         return -1;
     }
-    int i = controller_->FindParameter(name);
     if (i < 0) {
         warnOnce(fmt::format("Animator on {}: parameter '{}' does not exist", objName, name));
         return -1;
     }
-    auto actual = controller_->parameters()[i].type;
-    if (actual != type) {
-        warnOnce(fmt::format("Animator on {}: parameter '{}' is a {}, not a {}", objName, name,
-                             TypeName(actual), TypeName(type)));
-        return -1;
-    }
-    return i;
+    auto actual = controller_->parameters()[static_cast<size_t>(i)].type;
+    warnOnce(fmt::format("Animator on {}: parameter '{}' is a {}, not a {}", objName, name, TypeName(actual),
+                         TypeName(type)));
+    return -1;
 }
 
 bool Animator::HasParameter(std::string_view name) const {
@@ -98,7 +105,16 @@ bool Animator::HasState(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    int i = Param(name, AnimatorParameterType::Float);
+    SetFloatAt(Param(name, AnimatorParameterType::Float), name, value);
+}
+
+void Animator::SetFloat(int id, float value) {
+    const int i = Param(id, AnimatorParameterType::Float);
+    SetFloatAt(i, i >= 0 ? std::string_view(controller_->parameters()[static_cast<size_t>(i)].name) : "",
+               value);
+}
+
+void Animator::SetFloatAt(int i, std::string_view name, float value) {
     if (i < 0) return;
     if (!std::isfinite(value)) {
         Log::Warningf("Animator on {}: '{}' cannot be set to {}", this->name(), name, value);
@@ -109,7 +125,16 @@ void Animator::SetFloat(std::string_view name, float value) {
 }
 
 void Animator::SetFloat(std::string_view name, float target, float dampTime, float dt) {
-    int i = Param(name, AnimatorParameterType::Float);
+    DampFloatAt(Param(name, AnimatorParameterType::Float), name, target, dampTime, dt);
+}
+
+void Animator::SetFloat(int id, float target, float dampTime, float dt) {
+    const int i = Param(id, AnimatorParameterType::Float);
+    DampFloatAt(i, i >= 0 ? std::string_view(controller_->parameters()[static_cast<size_t>(i)].name) : "",
+                target, dampTime, dt);
+}
+
+void Animator::DampFloatAt(int i, std::string_view name, float target, float dampTime, float dt) {
     if (i < 0) return;
     if (!std::isfinite(target) || !std::isfinite(dampTime) || !std::isfinite(dt)) {
         Log::Warningf("Animator on {}: '{}' cannot be damped toward {} (damp {}, dt {})", this->name(), name,
@@ -151,6 +176,21 @@ void Animator::SetBool(std::string_view name, bool value) {
 
 bool Animator::GetBool(std::string_view name) const {
     int i = Param(name, AnimatorParameterType::Bool);
+    return i >= 0 && flags_[i];
+}
+
+float Animator::GetFloat(int id) const {
+    int i = Param(id, AnimatorParameterType::Float);
+    return i < 0 ? 0 : floats_[i];
+}
+
+void Animator::SetBool(int id, bool value) {
+    int i = Param(id, AnimatorParameterType::Bool);
+    if (i >= 0) flags_[i] = value;
+}
+
+bool Animator::GetBool(int id) const {
+    int i = Param(id, AnimatorParameterType::Bool);
     return i >= 0 && flags_[i];
 }
 
@@ -199,6 +239,21 @@ SceneObject* Animator::GetBone(std::string_view name) const {
     auto& names = controller_->boneNames();
     for (size_t i = 0; i < names.size() && i < bindings_.size(); ++i)
         if (names[i] == name) return bindings_[i].bone.get();
+    return nullptr;
+}
+
+Animator* Animator::PosingOf(const SceneObject* o) {
+    // Walks up from `o`: the first ancestor with an animator whose bones include a node of the
+    // path below it is the one that moves `o`.
+    std::vector<const SceneObject*> path;
+    for (const SceneObject* at = o; at; at = at->parent()) {
+        if (auto* a = at->GetComponent<Animator>(); a && a->controller_) {
+            const auto& bones = a->controller_->boneNames();
+            for (const SceneObject* below : path)
+                if (std::find(bones.begin(), bones.end(), below->name) != bones.end()) return a;
+        }
+        path.push_back(at);
+    }
     return nullptr;
 }
 
@@ -419,17 +474,19 @@ void Animator::WritePose() {
     }
 }
 
-void Animator::Tick(float scaledDt, float unscaledDt) {
+void Animator::Tick(float scaledDt, float unscaledDt, bool drawn) {
     if (!controller_ || controller_->states().empty()) return;
     if (!bound_ || bindings_.size() != controller_->boneNames().size()) Rebind();
     if (current_.state < 0) Enter(controller_->defaultState(), 0);
     float dt = unscaledTime ? unscaledDt : scaledDt;
     if (!(dt > 0)) dt = 0;
+    const bool pose = drawn || poseReaders_ > 0;
     // The bones' transforms lie scattered over the heap and the pose pass below writes each of
     // them: ask for their cache lines now so that the misses overlap the sampling instead of
     // stalling the writes one by one (with a thousand animators nearly every bone missed).
-    for (const Binding& b : bindings_)
-        if (b.transform) __builtin_prefetch(b.transform, 1);
+    if (pose)
+        for (const Binding& b : bindings_)
+            if (b.transform) __builtin_prefetch(b.transform, 1);
 
     TryTransitions();
     events_.clear();
@@ -442,7 +499,7 @@ void Animator::Tick(float scaledDt, float unscaledDt) {
             previous_ = {};
         }
     }
-    WritePose();
+    if (pose) WritePose();
 
     if (events_.empty()) return;
     // Receivers may change this animator (Play, even a new controller): keep the clips alive and

@@ -40,13 +40,23 @@ public:
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
 
+    // Parameters by name, or by id (StringToHash of the name, worked out once by the caller):
+    // the forms for values set every frame.
+    static constexpr int StringToHash(std::string_view name) {
+        return AnimatorController::StringToHash(name);
+    }
     void SetFloat(std::string_view name, float value);
+    void SetFloat(int id, float value);
     // Moves the parameter toward `value` as a critically damped spring that gets there in about
     // `dampTime` seconds; a zero `deltaTime` leaves it where it is, a zero `dampTime` sets it.
     void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    void SetFloat(int id, float value, float dampTime, float deltaTime);
     float GetFloat(std::string_view name) const;
+    float GetFloat(int id) const;
     void SetBool(std::string_view name, bool value);
+    void SetBool(int id, bool value);
     bool GetBool(std::string_view name) const;
+    bool GetBool(int id) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     bool IsTriggerSet(std::string_view name) const;
@@ -70,13 +80,25 @@ public:
     // Binds the controller's bones again (after the rig below this object changed).
     void Rebind();
 
-    // The animation phase (called by the AnimationSystem service; public for benchmarks).
-    void Tick(float scaledDt, float unscaledDt);
+    // The animation phase (called by the AnimationSystem service; public for benchmarks). The
+    // pose is written when `drawn` (a front-end draws the bones) or a reader is registered.
+    void Tick(float scaledDt, float unscaledDt, bool drawn = true);
+
+    // Something below this animator's bones reads where they are (a trail, an effect) and needs
+    // the pose of every frame even when nothing draws. Counted; each Add needs its Remove.
+    void AddPoseReader() { ++poseReaders_; }
+    void RemovePoseReader() {
+        if (poseReaders_ > 0) --poseReaders_;
+    }
+    int poseReaders() const { return poseReaders_; }
+    // The animator whose bones carry `o` (o is one of its bound bones or below one), or none.
+    static Animator* PosingOf(const SceneObject* o);
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    friend class AnimationSystem;
     struct Playing {
         int state = -1;
         double normalized = 0;
@@ -90,6 +112,11 @@ private:
         bool alive = false; // `bone` tested live when aliveCheckedAt_ was taken
     };
     int Param(std::string_view name, AnimatorParameterType type) const;
+    int Param(int id, AnimatorParameterType type) const;
+    // The index found for a parameter (-1: none) checked for its type, with a warning once.
+    int Checked(int index, std::string_view name, AnimatorParameterType type) const;
+    void SetFloatAt(int i, std::string_view name, float value);
+    void DampFloatAt(int i, std::string_view name, float target, float dampTime, float dt);
     void Enter(int state, float normalizedTime);
     bool TryTransitions();
     bool ConditionsHold(const AnimatorTransition& t) const;
@@ -125,6 +152,8 @@ private:
     std::vector<RotationSample> rotationSamples_; // of one clip
     std::vector<const AnimationEvent*> events_;
     mutable std::vector<std::string> warned_;
+    int poseReaders_ = 0;
+    size_t systemSlot_ = static_cast<size_t>(-1); // in the AnimationSystem's list
 };
 
 } // namespace engine

@@ -26,7 +26,20 @@ void AnimatorController::AddParameter(std::string_view n, AnimatorParameterType 
         Log::Errorf("Animator controller '{}': parameter '{}' is empty or declared twice; ignored", name_, n);
         return;
     }
+    const int id = StringToHash(n);
+    if (FindParameter(id) >= 0) {
+        Log::Errorf("Animator controller '{}': parameter '{}' has the id of '{}'; ignored", name_, n,
+                    parameters_[static_cast<size_t>(FindParameter(id))].name);
+        return;
+    }
     parameters_.push_back({std::string(n), type, f, b});
+    parameterIds_.push_back(id);
+}
+
+int AnimatorController::FindParameter(int id) const {
+    for (size_t i = 0; i < parameterIds_.size(); ++i)
+        if (parameterIds_[i] == id) return static_cast<int>(i);
+    return -1;
 }
 
 void AnimatorController::AddFloat(std::string_view n, float v) {

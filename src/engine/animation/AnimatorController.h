@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/animation/AnimationClip.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,16 @@ private:
 // names, wrong parameter types) are logged when made, and the faulty piece never takes effect.
 class AnimatorController {
 public:
+    // The id of a parameter name: a 32-bit FNV-1a hash of its bytes, the same in every build.
+    static constexpr int StringToHash(std::string_view name) {
+        uint32_t h = 2166136261u;
+        for (char c : name) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 16777619u;
+        }
+        return static_cast<int>(h);
+    }
+
     explicit AnimatorController(std::string name) : name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
@@ -111,6 +122,9 @@ public:
     TransitionBuilder AddAnyStateTransition(std::string_view to);
 
     int FindParameter(std::string_view name) const;
+    // By the parameter's id (Animator::StringToHash of its name): no string compares, for the
+    // values game code sets every frame.
+    int FindParameter(int id) const;
     int FindState(std::string_view name) const;
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorState>& states() const { return states_; }
@@ -129,6 +143,7 @@ private:
 
     std::string name_;
     std::vector<AnimatorParameter> parameters_;
+    std::vector<int> parameterIds_; // StringToHash of each parameter's name
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;
     std::vector<int> anyState_;

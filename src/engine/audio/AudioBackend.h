@@ -16,6 +16,9 @@ public:
     virtual void Play(int voice, std::shared_ptr<const AudioClip> clip, float volume, bool loop) = 0;
     virtual void Stop(int voice) = 0;
     virtual void SetVolume(int voice, float volume) = 0;
+    // The clip will be played soon: a device may make and convert its samples now, off the main
+    // thread, so that the first play does not wait for them. A silent device does nothing.
+    virtual void Prepare(const std::shared_ptr<const AudioClip>& clip) { (void)clip; }
 };
 
 } // namespace engine

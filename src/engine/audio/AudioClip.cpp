@@ -18,11 +18,7 @@ bool RateOk(const std::string& name, int rate, size_t count) {
 }
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, std::vector<float> samples, int rate) {
-    bool ok = RateOk(name, rate, samples.size());
-    auto c = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), ok ? rate : 0));
-    c->isFloat_ = true;
-    if (!ok) return c;
+void AudioClip::SetFloats(std::vector<float> samples) const {
     size_t bad = 0;
     for (float& s : samples) {
         if (!std::isfinite(s)) {
@@ -31,8 +27,17 @@ std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, std::vector<fl
         }
         s = std::clamp(s, -1.0f, 1.0f);
     }
-    if (bad) Log::Warningf("Audio clip '{}': {} samples were not numbers and are silent", c->name_, bad);
-    c->floats_ = std::move(samples);
+    if (bad) Log::Warningf("Audio clip '{}': {} samples were not numbers and are silent", name_, bad);
+    floats_ = std::move(samples);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, std::vector<float> samples, int rate) {
+    bool ok = RateOk(name, rate, samples.size());
+    auto c = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), ok ? rate : 0));
+    c->isFloat_ = true;
+    if (!ok) return c;
+    c->count_ = samples.size();
+    c->SetFloats(std::move(samples));
     return c;
 }
 
@@ -40,20 +45,60 @@ std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, std::vector<in
     bool ok = RateOk(name, rate, samples.size());
     auto c = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), ok ? rate : 0));
     c->isFloat_ = false;
-    if (ok) c->ints_ = std::move(samples);
+    if (ok) {
+        c->count_ = samples.size();
+        c->ints_ = std::move(samples);
+    }
     return c;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, size_t count, int rate,
+                                               std::function<std::vector<float>()> make) {
+    bool ok = RateOk(name, rate, count);
+    auto c = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), ok ? rate : 0));
+    c->isFloat_ = true;
+    if (ok && make) {
+        c->count_ = count;
+        c->make_ = std::move(make);
+        c->loaded_ = false;
+    }
+    return c;
+}
+
+void AudioClip::LoadAudioData() const {
+    std::call_once(made_, [this] {
+        if (!make_) return;
+        std::vector<float> s = make_();
+        s.resize(count_, 0.0f);
+        SetFloats(std::move(s));
+        make_ = nullptr; // what it captured is no longer needed
+        loaded_.store(true, std::memory_order_release);
+    });
+}
+
+const std::vector<float>& AudioClip::floatData() const {
+    LoadAudioData();
+    return floats_;
+}
+
+const std::vector<int16_t>& AudioClip::int16Data() const {
+    return ints_;
+}
+
 float AudioClip::Sample(size_t i) const {
-    if (isFloat_) return i < floats_.size() ? floats_[i] : 0.0f;
+    if (isFloat_) {
+        const auto& f = floatData();
+        return i < f.size() ? f[i] : 0.0f;
+    }
     return i < ints_.size() ? static_cast<float>(ints_[i]) / 32768.0f : 0.0f;
 }
 
 std::vector<int16_t> AudioClip::ToInt16() const {
     if (!isFloat_) return ints_;
-    std::vector<int16_t> out(floats_.size());
-    for (size_t i = 0; i < floats_.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(floats_[i], -1.0f, 1.0f) * 32767.0f));
+    const auto& f = floatData();
+    std::vector<int16_t> out(f.size());
+    for (size_t i = 0; i < f.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(f[i], -1.0f, 1.0f) * 32767.0f));
     return out;
 }
 

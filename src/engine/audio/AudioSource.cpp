@@ -19,10 +19,6 @@ double Now() {
 }
 } // namespace
 
-void AudioSource::Awake() {
-    System().Add(this);
-}
-
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
@@ -63,6 +59,7 @@ void AudioSource::Start(Voice& v) {
     v.start = Now();
     v.sentVolume = Effective(v, sys.listenerVolume());
     sys.backend().Play(v.id, v.clip, v.sentVolume, v.loop);
+    sys.Add(this);
 }
 
 void AudioSource::Play() {
@@ -91,6 +88,7 @@ void AudioSource::Stop() {
         sys->backend().Stop(s.id);
     main_.reset();
     shots_.clear();
+    sys->Remove(this);
 }
 
 bool AudioSource::isPlaying() const {

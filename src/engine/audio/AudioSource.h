@@ -33,15 +33,16 @@ public:
     // Seconds into the clip (0 when it is not playing).
     float time() const;
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
     // The audio system's per-frame hand-over (volumes, finished voices).
     void Sync(AudioBackend& backend, double now, float listenerVolume);
+    bool hasVoices() const { return main_ || !shots_.empty(); }
 
 private:
+    friend class AudioSystem;
     struct Voice {
         int id = 0;
         std::shared_ptr<const AudioClip> clip;
@@ -57,6 +58,7 @@ private:
 
     std::optional<Voice> main_;
     std::vector<Voice> shots_;
+    bool listed_ = false; // in the audio system's list of sounding sources
 };
 
 } // namespace engine

@@ -20,6 +20,15 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
         return;
     }
     backend_ = std::move(backend);
+    std::erase_if(prepared_, [](const auto& w) { return w.expired(); });
+    for (const auto& w : prepared_)
+        if (auto clip = w.lock()) backend_->Prepare(clip);
+}
+
+void AudioSystem::Prepare(const std::shared_ptr<const AudioClip>& clip) {
+    if (!clip) return;
+    prepared_.push_back(clip);
+    backend_->Prepare(clip);
 }
 
 void AudioSystem::SetBusVolumes(float music, float sound) {
@@ -36,17 +45,28 @@ void AudioSystem::SetListenerVolume(float v) {
 }
 
 void AudioSystem::Add(AudioSource* s) {
-    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+    if (s->listed_) return;
+    s->listed_ = true;
+    sources_.push_back(s);
 }
 
 void AudioSystem::Remove(AudioSource* s) {
+    if (!s->listed_) return;
+    s->listed_ = false;
     sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
 }
 
 void AudioSystem::Sync() {
     double now = engine_.time.unscaledTime;
-    for (AudioSource* s : sources_)
+    size_t out = 0;
+    for (AudioSource* s : sources_) {
         s->Sync(*backend_, now, listenerVolume_);
+        if (s->hasVoices())
+            sources_[out++] = s;
+        else
+            s->listed_ = false;
+    }
+    sources_.resize(out);
 }
 
 } // namespace engine

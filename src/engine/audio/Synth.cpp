@@ -37,24 +37,16 @@ float Synth::EnvelopeAt(const Envelope& e, float t, float duration) {
     return std::clamp(level, 0.0f, 1.0f);
 }
 
-std::shared_ptr<AudioClip> Synth::Render(std::string name, const std::vector<SynthTone>& tones, int rate,
-                                         uint32_t seed) {
-    if (rate <= 0) return AudioClip::FromFloat(std::move(name), {}, rate); // logs the bad rate
-    // Whole samples, rounded to the nearest: 0.1 s at 1000 Hz is 100 samples, not 101.
-    auto samplesOf = [rate](float seconds) {
-        return static_cast<size_t>(std::llround(static_cast<double>(seconds) * rate));
-    };
-    constexpr float kMaxSeconds = 60;
-    size_t total = 0;
-    for (auto& t : tones)
-        if (std::isfinite(t.start) && std::isfinite(t.duration) && t.duration > 0)
-            total = std::max(total, samplesOf(std::clamp(t.start, 0.0f, kMaxSeconds)) +
-                                        samplesOf(std::min(t.duration, kMaxSeconds)));
-    if (total > samplesOf(kMaxSeconds)) {
-        Log::Errorf("Synth: sound '{}' would last {} s; cut to {} s", name, static_cast<double>(total) / rate,
-                    kMaxSeconds);
-        total = samplesOf(kMaxSeconds);
-    }
+namespace {
+constexpr float kMaxSeconds = 60;
+
+// Whole samples, rounded to the nearest: 0.1 s at 1000 Hz is 100 samples, not 101.
+size_t SamplesOf(float seconds, int rate) {
+    return static_cast<size_t>(std::llround(static_cast<double>(seconds) * rate));
+}
+
+std::vector<float> Samples(const std::vector<SynthTone>& tones, int rate, uint32_t seed, size_t total) {
+    auto samplesOf = [rate](float seconds) { return SamplesOf(seconds, rate); };
     std::vector<float> out(total, 0.0f);
     uint32_t state = seed ? seed : 0x9E3779B9u;
     auto noise = [&state] {
@@ -101,12 +93,33 @@ std::shared_ptr<AudioClip> Synth::Render(std::string name, const std::vector<Syn
             }
             }
             phase += f / rate;
-            out[first + i] += s * vol * EnvelopeAt(tone.envelope, t, tone.duration);
+            out[first + i] += s * vol * Synth::EnvelopeAt(tone.envelope, t, tone.duration);
         }
     }
     for (float& s : out)
         s = std::clamp(s, -1.0f, 1.0f);
-    return AudioClip::FromFloat(std::move(name), std::move(out), rate);
+    return out;
+}
+} // namespace
+
+std::shared_ptr<AudioClip> Synth::Render(std::string name, const std::vector<SynthTone>& tones, int rate,
+                                         uint32_t seed) {
+    if (rate <= 0) return AudioClip::FromFloat(std::move(name), {}, rate); // logs the bad rate
+    auto samplesOf = [rate](float seconds) { return SamplesOf(seconds, rate); };
+    size_t total = 0;
+    for (auto& t : tones)
+        if (std::isfinite(t.start) && std::isfinite(t.duration) && t.duration > 0)
+            total = std::max(total, samplesOf(std::clamp(t.start, 0.0f, kMaxSeconds)) +
+                                        samplesOf(std::min(t.duration, kMaxSeconds)));
+    if (total > samplesOf(kMaxSeconds)) {
+        Log::Errorf("Synth: sound '{}' would last {} s; cut to {} s", name, static_cast<double>(total) / rate,
+                    kMaxSeconds);
+        total = samplesOf(kMaxSeconds);
+    }
+    // The samples wait until the clip is first played (or prepared on a worker): a run without a
+    // sound device never makes them.
+    return AudioClip::Deferred(std::move(name), total, rate,
+                               [tones, rate, seed, total] { return Samples(tones, rate, seed, total); });
 }
 
 std::shared_ptr<AudioClip> Synth::Tone(std::string name, Waveform wave, float frequency, float duration,

@@ -38,16 +38,17 @@ void ParticleSystem::Awake() {
     if (!GetComponent<ParticleSystemRenderer>()) sceneObject()->AddComponent<ParticleSystemRenderer>();
     auto& sys = Engine::Current().GetService<RenderSystem>();
     rng_ = randomSeed ? randomSeed : sys.NextEffectSeed();
-    sys.AddParticles(this);
 }
 
 void ParticleSystem::OnEnable() {
+    Engine::Current().GetService<RenderSystem>().AddParticles(this);
     if (playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
     playing_ = emitting_ = false;
     particles_.clear();
+    if (auto* s = Engine::Current().FindService<RenderSystem>()) s->RemoveParticles(this);
 }
 
 void ParticleSystem::OnDestroy() {

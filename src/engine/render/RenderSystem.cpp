@@ -17,6 +17,12 @@ template <class T> void AddOnce(std::vector<T*>& v, T* x) {
 template <class T> void RemoveAll(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
+// An effect that leaves is most often one of the last to come (a group of enemies switched off
+// right after it was built): looked for from the end.
+template <class T> void RemoveOne(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.rbegin(), v.rend(), x);
+    if (it != v.rend()) v.erase(std::next(it).base());
+}
 } // namespace
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
@@ -38,13 +44,13 @@ void RenderSystem::AddParticles(ParticleSystem* p) {
     AddOnce(particles_, p);
 }
 void RenderSystem::RemoveParticles(ParticleSystem* p) {
-    RemoveAll(particles_, p);
+    RemoveOne(particles_, p);
 }
 void RenderSystem::AddTrail(TrailRenderer* t) {
     AddOnce(trails_, t);
 }
 void RenderSystem::RemoveTrail(TrailRenderer* t) {
-    RemoveAll(trails_, t);
+    RemoveOne(trails_, t);
 }
 
 RenderSettings& RenderSystem::SettingsOf(const Scene* scene) {
@@ -57,14 +63,12 @@ uint32_t RenderSystem::NextEffectSeed() {
 }
 
 void RenderSystem::Simulate(float scaledDt, float unscaledDt, double scaledTime) {
-    // Copies: nothing here should add or remove effects, but a destroyed object's effect leaves
-    // the lists only at the end of the frame, and this keeps the loops safe either way.
-    auto particles = particles_;
-    for (ParticleSystem* p : particles)
-        if (p->isActiveAndEnabled()) p->Simulate(p->useUnscaledTime ? unscaledDt : scaledDt);
-    auto trails = trails_;
-    for (TrailRenderer* t : trails)
-        if (t->isActiveAndEnabled()) t->Simulate(scaledTime);
+    // The lists hold the enabled effects of active objects only, and a step adds or removes none.
+    for (size_t i = 0; i < particles_.size(); ++i)
+        if (ParticleSystem* p = particles_[i]; p->isActiveAndEnabled())
+            p->Simulate(p->useUnscaledTime ? unscaledDt : scaledDt);
+    for (size_t i = 0; i < trails_.size(); ++i)
+        if (TrailRenderer* t = trails_[i]; t->isActiveAndEnabled()) t->Simulate(scaledTime);
 }
 
 } // namespace engine

@@ -16,7 +16,8 @@ class TrailRenderer;
 // Engine service behind the render components: the enabled cameras (for Camera::main), the
 // render settings of each scene, and the effects that move by themselves. Particles and trails
 // advance once per frame in the camera phase, after LateUpdate, so they follow the final
-// positions of the frame (a trail on an animated hand sees the pose of this frame).
+// positions of the frame (a trail on an animated hand sees the pose of this frame). Effects are
+// listed while enabled on an active object, in the order they were enabled.
 class RenderSystem {
 public:
     explicit RenderSystem(Engine& engine);

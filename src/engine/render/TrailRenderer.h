@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Renderer.h"
@@ -6,6 +7,8 @@
 #include <deque>
 
 namespace engine {
+
+class Animator;
 
 // A streak behind its moving object: the world positions the object passed through, each kept
 // for `time` seconds of scaled time. While emitting, a point is added whenever the object has
@@ -37,11 +40,17 @@ public:
     // One step (the render system calls it every frame with the scaled clock).
     void Simulate(double now);
 
-    void Awake() override;
-    void OnDestroy() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    // Keeps the pose of the animator whose bones carry the trail written (see
+    // AnimationSystem): the trail follows a limb, and a limb moves only when posed.
+    void FollowPose();
+
     std::deque<Point> points_; // oldest first
+    Ref<Animator> posedBy_;
+    const SceneObject* posedUnder_ = nullptr; // the parent posedBy_ was found from
 };
 
 } // namespace engine

@@ -73,12 +73,44 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& why) {
 }
 
 SdlAudio::~SdlAudio() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    queued_.notify_all();
+    if (worker_.joinable()) worker_.join();
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [k, c] : chunks_)
         Mix_FreeChunk(c.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::Prepare(const std::shared_ptr<const engine::AudioClip>& clip) {
+    if (!clip || clip->loaded()) return;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(clip);
+    }
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    queued_.notify_one();
+}
+
+void SdlAudio::Work() {
+    for (;;) {
+        std::shared_ptr<const engine::AudioClip> clip;
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            clip = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        // A play that comes first waits for this one rather than making the samples twice.
+        clip->LoadAudioData();
+    }
 }
 
 Mix_Chunk* SdlAudio::ChunkFor(const std::shared_ptr<const engine::AudioClip>& clip) {

@@ -3,9 +3,13 @@
 #include "engine/audio/MixLimiter.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -16,7 +20,8 @@ namespace platform::sdl {
 // The engine's sound device on SDL2_mixer: each voice plays on a mixer channel; clips (mono PCM
 // made in code) are converted once to the device's format and kept while the clip lives. Music is
 // a looping voice like any other, so it plays on across scene loads as long as its source lives.
-// Main thread only, like the rest of the audio system.
+// Main thread only, like the rest of the audio system; clips to be prepared are synthesized by a
+// worker of its own meanwhile.
 class SdlAudio : public engine::AudioBackend {
 public:
     // Opens the default sound device; nothing, with a reason, when there is none.
@@ -28,6 +33,7 @@ public:
     void Play(int voice, std::shared_ptr<const engine::AudioClip> clip, float volume, bool loop) override;
     void Stop(int voice) override;
     void SetVolume(int voice, float volume) override;
+    void Prepare(const std::shared_ptr<const engine::AudioClip>& clip) override;
 
     // Holds every voice where it is (the window was minimised) and lets them go on.
     void Pause(bool paused);
@@ -63,6 +69,7 @@ private:
     int FreeChannel();
     void Purge();
     int ChannelOf(int voice) const;
+    void Work();
     static int MixerVolume(float volume);
     static void PostMix(void* self, uint8_t* stream, int bytes);
 
@@ -75,6 +82,12 @@ private:
     std::unordered_map<int, int> voiceChannel_;
     std::unique_ptr<engine::MixLimiter> limiter_; // touched by the device thread only, once set
     std::atomic<uint64_t> limitedFrames_{0};
+
+    std::thread worker_; // started by the first Prepare
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::deque<std::shared_ptr<const engine::AudioClip>> queue_;
+    bool stopping_ = false;
 };
 
 } // namespace platform::sdl
