@@ -4,6 +4,7 @@
 #include "combat/CharacterSkinController.h"
 #include "combat/EnemyDetection.h"
 #include "combat/ParticleSystemScript.h"
+#include "content/EnemyGroups.h"
 #include "content/FightTuning.h"
 #include "content/Sounds.h"
 #include "engine/animation/Animator.h"
@@ -77,6 +78,23 @@ TEST(FightScene, EachEnvironmentGetsOneOfItsOwnGroupsAndItsLook) {
             ASSERT_TRUE(engine::RenderSettings::Active().skybox);
             EXPECT_EQ(engine::RenderSettings::Active().skybox->name, skies.at(kEnvironments[env]));
         }
+}
+
+TEST(FightScene, AStressLevelBuildsOneCrowdThatEveryGroupEntryShows) {
+    struct Stress {
+        Stress() { content::StressGroups::enemyCount = 40; }
+        ~Stress() { content::StressGroups::enemyCount = 0; }
+    } stress;
+    FightLevel level("Environment2", 5);
+    GameManager* g = level.game();
+    ASSERT_NE(g, nullptr);
+    std::vector<SceneObject*> groups = AllGroups(*g);
+    ASSERT_EQ(groups.size(), 9u);
+    for (SceneObject* group : groups)
+        EXPECT_EQ(group, groups[0]);
+    EXPECT_TRUE(groups[0]->activeSelf());
+    EXPECT_EQ(level.enemies().size(), 40u);
+    EXPECT_EQ(level.engine.FindObjectsOfType<EnemyScript>().size(), 40u);
 }
 
 TEST(FightScene, EveryReferenceIsSetAndNamedAsItsField) {

@@ -3,13 +3,14 @@
 #include "engine/Log.h"
 #include "engine/Trace.h"
 #include "engine/animation/AnimationSystem.h"
+#include "engine/render/TrailRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include "TestNames.h"
 #include <cmath>
 #include <memory>
 #include <vector>
-#include "TestNames.h"
 
 using namespace engine;
 
@@ -29,6 +30,15 @@ public:
     void HitEvent() { hits.push_back({"HitEvent", Time::frameCount(), -1}); }
     void SetTrailParent(int type) { hits.push_back({"SetTrailParent", Time::frameCount(), type}); }
     RUMBO_MESSAGES(RUMBO_MESSAGE(EventRecorder, HitEvent), RUMBO_MESSAGE(EventRecorder, SetTrailParent))
+};
+
+// Notes which animator's event came when, in one list shared by several rigs.
+class OrderRecorder : public Component {
+public:
+    std::vector<int>* log = nullptr;
+    int id = 0;
+    void SetTrailParent(int) { log->push_back(id); }
+    RUMBO_MESSAGES(RUMBO_MESSAGE(OrderRecorder, SetTrailParent))
 };
 
 std::shared_ptr<AnimationClip> Clip(const char* name, float length, bool loop) {
@@ -139,6 +149,39 @@ TEST(AnimatorParameters, UnknownOrMistypedNamesWarnOnceAndChangeNothing) {
     EXPECT_TRUE(log.Contains("parameter 'AirKick' is a trigger, not a bool"));
     EXPECT_FALSE(r.animator->IsTriggerSet("AirKick"));
     EXPECT_EQ(r.animator->GetFloat("Speed"), 0);
+}
+
+TEST(AnimatorParameters, IdsReachTheSameParametersAsNamesAndUnknownIdsWarnOnce) {
+    Engine e;
+    LogCapture log;
+    auto c = CombatController();
+    c->AddBool("Strafe");
+    Rig r = MakeRig(e, c);
+    Animator& a = *r.animator;
+    constexpr int kInput = Animator::StringToHash("InputMagnitude");
+    static_assert(kInput == AnimatorController::StringToHash("InputMagnitude"));
+    EXPECT_NE(kInput, Animator::StringToHash("InputMagnitudf"));
+    a.SetFloat(kInput, 0.75f);
+    EXPECT_EQ(a.GetFloat("InputMagnitude"), 0.75f);
+    a.SetFloat("InputMagnitude", 0.25f);
+    EXPECT_EQ(a.GetFloat(kInput), 0.25f);
+    // The damped form by id moves exactly as the one by name.
+    Rig twin = MakeRig(e, c);
+    twin.animator->SetFloat("InputMagnitude", 0.25f);
+    for (int i = 0; i < 5; ++i) {
+        a.SetFloat(kInput, 1, 0.2f, 1 / 60.0f);
+        twin.animator->SetFloat("InputMagnitude", 1, 0.2f, 1 / 60.0f);
+    }
+    EXPECT_GT(a.GetFloat(kInput), 0.25f);
+    EXPECT_EQ(a.GetFloat(kInput), twin.animator->GetFloat("InputMagnitude"));
+    a.SetBool(Animator::StringToHash("Strafe"), true);
+    EXPECT_TRUE(a.GetBool("Strafe"));
+    for (int i = 0; i < 3; ++i)
+        a.SetFloat(Animator::StringToHash("Speed"), 1);
+    a.SetBool(Animator::StringToHash("AirKick"), true); // a trigger, not a bool
+    EXPECT_EQ(log.Count(fmt::format("parameter '#{}' does not exist", Animator::StringToHash("Speed"))), 1);
+    EXPECT_TRUE(log.Contains("parameter 'AirKick' is a trigger, not a bool"));
+    EXPECT_FALSE(a.IsTriggerSet("AirKick"));
 }
 
 TEST(AnimatorTriggers, TakenTriggerIsConsumedAndAnUntakenOneStaysSet) {
@@ -408,6 +451,80 @@ TEST(AnimatorSystem, OnlyEnabledAnimatorsOnActiveObjectsAdvance) {
     e.Destroy(r.root);
     Steps(e, 1);
     EXPECT_EQ(sys.count(), 0u);
+}
+
+TEST(AnimatorSystem, AnimatorsTickInTheOrderTheyJoinedAfterOthersLeave) {
+    Engine e;
+    auto& sys = e.GetService<AnimationSystem>();
+    std::vector<int> order;
+    std::vector<Rig> rigs;
+    for (int i = 0; i < 4; ++i) {
+        rigs.push_back(MakeRig(e, CombatController()));
+        auto* o = rigs.back().root->AddComponent<OrderRecorder>();
+        o->log = &order;
+        o->id = i;
+    }
+    rigs[1].animator->SetEnabled(false);
+    rigs[1].animator->SetEnabled(true); // joins again, now last
+    rigs[2].root->SetActive(false);
+    EXPECT_EQ(sys.count(), 3u);
+    for (Rig& r : rigs)
+        r.animator->SetTrigger("AirKick");
+    Steps(e, 1); // every attack sends SetTrailParent in its first frame
+    EXPECT_EQ(order, (std::vector<int>{0, 3, 1}));
+    rigs[2].root->SetActive(true);
+    EXPECT_EQ(sys.count(), 4u);
+}
+
+// Headless, nothing draws: the bones stay where they are unless something below them reads them,
+// and everything else an animator does is the same.
+TEST(AnimatorPose, UndrawnPosesAreLeftOutButStatesAndEventsRunTheSame) {
+    auto run = [](bool drawn, bool trail) {
+        Engine e;
+        e.GetService<AnimationSystem>().SetDrawn(drawn);
+        Rig r = MakeRig(e, CombatController());
+        SceneObject* trailObject = trail ? e.CreateObject("trail", r.hand) : nullptr;
+        if (trailObject) trailObject->AddComponent<TrailRenderer>();
+        Steps(e, 2);
+        r.animator->SetTrigger("AirKick");
+        std::vector<std::string> seen;
+        float handX = 0;
+        for (int i = 0; i < 40; ++i) {
+            Steps(e, 1);
+            seen.push_back(std::string(r.animator->currentStateName()));
+            if (i == 10) handX = r.hand->transform().localPosition().x;
+        }
+        for (auto& h : r.recorder->hits)
+            seen.push_back(h.name + "@" + std::to_string(h.frame));
+        return std::make_pair(seen, handX);
+    };
+    auto [drawnSeen, drawnX] = run(true, false);
+    auto [bareSeen, bareX] = run(false, false);
+    auto [trailSeen, trailX] = run(false, true);
+    EXPECT_EQ(bareSeen, drawnSeen);
+    EXPECT_EQ(trailSeen, drawnSeen);
+    EXPECT_FLOAT_EQ(drawnX, 1); // mid-attack
+    EXPECT_FLOAT_EQ(bareX, 0);  // never posed
+    EXPECT_FLOAT_EQ(trailX, 1); // posed for the trail on the hand
+}
+
+TEST(AnimatorPose, ATrailFindsTheAnimatorOfItsLimbAndLeavesItWhenDisabled) {
+    Engine e;
+    e.GetService<AnimationSystem>().SetDrawn(false);
+    Rig r = MakeRig(e, CombatController());
+    Rig other = MakeRig(e, CombatController());
+    SceneObject* o = e.CreateObject("trail", r.hand);
+    auto* trail = o->AddComponent<TrailRenderer>();
+    EXPECT_EQ(Animator::PosingOf(o), r.animator);
+    EXPECT_EQ(Animator::PosingOf(r.root), nullptr); // above the bones: not moved by the pose
+    Steps(e, 1);
+    EXPECT_EQ(r.animator->poseReaders(), 1);
+    o->SetParent(other.hand, true);
+    Steps(e, 1);
+    EXPECT_EQ(r.animator->poseReaders(), 0);
+    EXPECT_EQ(other.animator->poseReaders(), 1);
+    trail->SetEnabled(false);
+    EXPECT_EQ(other.animator->poseReaders(), 0);
 }
 
 TEST(AnimationClipTest, KeyRotationsFollowTheGreatArcClosely) {

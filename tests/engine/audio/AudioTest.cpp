@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include "TestNames.h"
+#include <cmath>
 
 using namespace engine;
 
@@ -175,4 +175,73 @@ TEST(SynthTest, TonesMixAtTheirStartTimes) {
     EXPECT_NEAR(c->Sample(1), 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(c->Sample(150), 0.0f); // the gap
     EXPECT_NEAR(c->Sample(201), 0.5f, 1e-5f);
+}
+
+TEST(AudioSystemTest, OnlySoundingSourcesAreListedAndFinishedOnesLeave) {
+    Fixture f;
+    auto& sys = f.e.GetService<AudioSystem>();
+    for (int i = 0; i < 5; ++i)
+        f.e.CreateObject("Quiet")->AddComponent<AudioSource>()->clip = EighthSecond();
+    EXPECT_EQ(sys.soundingSources(), 0u);
+    f.source->clip = EighthSecond();
+    f.source->Play();
+    EXPECT_EQ(sys.soundingSources(), 1u);
+    for (int i = 0; i < 7; ++i)
+        f.e.Step(kStep);
+    EXPECT_EQ(sys.soundingSources(), 1u); // 0.117 s: still sounding
+    f.e.Step(kStep);
+    EXPECT_EQ(sys.soundingSources(), 0u);
+    EXPECT_TRUE(f.backend->voices().empty()); // the device was told it ended
+    f.source->Play();
+    f.source->sceneObject()->SetActive(false);
+    EXPECT_EQ(sys.soundingSources(), 0u);
+}
+
+// Synthesis is most of a launch: a clip made in code knows its length at once and makes its
+// samples only when something reads them.
+TEST(SynthTest, SamplesAreMadeOnFirstReadAndMatchWhatTheToneSays) {
+    SynthTone t;
+    t.wave = Waveform::Sine;
+    t.frequency = 250;
+    t.duration = 0.2f;
+    t.envelope = {0, 0, 1, 0};
+    auto c = Synth::Render("sine", {t}, 1000);
+    EXPECT_FALSE(c->loaded());
+    EXPECT_EQ(c->samples(), 200u);
+    EXPECT_FLOAT_EQ(c->length(), 0.2f);
+    c->LoadAudioData();
+    EXPECT_TRUE(c->loaded());
+    EXPECT_EQ(c->floatData().size(), 200u);
+    EXPECT_NEAR(c->Sample(1), 0.5f, 1e-5f);
+    EXPECT_EQ(c->ToInt16().size(), 200u);
+
+    // A source plays it on the silent device without ever making it.
+    Fixture f;
+    auto lazy = Synth::Render("never", {t}, 1000);
+    f.source->clip = lazy;
+    f.source->Play();
+    f.e.GetService<AudioSystem>().Prepare(lazy);
+    EXPECT_TRUE(f.source->isPlaying());
+    EXPECT_FALSE(lazy->loaded());
+}
+
+namespace {
+// Remembers what it was asked to prepare.
+class PreparingBackend : public NullAudioBackend {
+public:
+    std::vector<std::string> prepared;
+    void Prepare(const std::shared_ptr<const AudioClip>& clip) override { prepared.push_back(clip->name()); }
+};
+} // namespace
+
+TEST(AudioSystemTest, ClipsToPrepareReachADeviceInstalledLater) {
+    Engine e;
+    auto& sys = e.GetService<AudioSystem>();
+    auto kept = Synth::Tone("kept", Waveform::Sine, 440, 0.1f);
+    sys.Prepare(kept);
+    sys.Prepare(Synth::Tone("gone", Waveform::Sine, 440, 0.1f)); // nobody holds it any more
+    auto b = std::make_unique<PreparingBackend>();
+    PreparingBackend* device = b.get();
+    sys.SetBackend(std::move(b));
+    EXPECT_EQ(device->prepared, (std::vector<std::string>{"kept"}));
 }

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "TestNames.h"
 #include <cmath>
 #include <functional>
-#include "TestNames.h"
 
 using namespace engine;
 
@@ -87,6 +87,33 @@ TEST(TextureTest, PixelsAreRgba8RowsFromTheBottom) {
     Texture bad("huge", 0, 100000);
     EXPECT_EQ(bad.width(), 1);
     EXPECT_TRUE(log.Contains("Texture 'huge' cannot be 0x100000"));
+}
+
+TEST(TextureTest, DeferredTexturePaintsOnceWhenFirstReadOrChanged) {
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    int paints = 0;
+    auto paint = [&](Texture& t) {
+        ++paints;
+        t.SetPixel(0, 0, red);
+    };
+    auto t = Texture::Deferred("late", 4, 2, blue, paint);
+    EXPECT_EQ(t->width(), 4);
+    EXPECT_EQ(t->height(), 2);
+    EXPECT_FALSE(t->painted());
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(t->GetPixel(0, 0), red);
+    EXPECT_EQ(t->GetPixel(3, 1), blue); // the fill under what was painted
+    EXPECT_EQ(t->pixels().size(), 32u);
+    EXPECT_EQ(paints, 1);
+    // A change before any read paints first, so it lands on top.
+    auto u = Texture::Deferred("changed", 2, 2, Color::black(), paint);
+    u->SetPixel(0, 0, green);
+    EXPECT_EQ(u->GetPixel(0, 0), green);
+    EXPECT_EQ(paints, 2);
+    LogCapture log;
+    auto bad = Texture::Deferred("huge", 5000, 1, Color::white(), paint);
+    EXPECT_EQ(bad->width(), 1);
+    EXPECT_TRUE(log.Contains("Texture 'huge' cannot be 5000x1"));
 }
 
 namespace {
@@ -166,8 +193,7 @@ TEST_P(ParticleLifetime, ParticlesLiveTheirStartLifetimeOfScaledTime) {
 }
 
 // 0.5 s is 30 frames of 1/60 s at scale 1, 60 at scale 0.5: the particle dies in that frame.
-INSTANTIATE_TEST_SUITE_P(TimeScales, ParticleLifetime,
-                         ::testing::Values(LifeCase{1, 29}, LifeCase{0.5f, 59}),
+INSTANTIATE_TEST_SUITE_P(TimeScales, ParticleLifetime, ::testing::Values(LifeCase{1, 29}, LifeCase{0.5f, 59}),
                          [](const ::testing::TestParamInfo<LifeCase>& p) {
                              return "Scale" + testnames::Number(p.param.timeScale);
                          });
