@@ -13,6 +13,7 @@
 #include <stb/stb_truetype.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -159,6 +160,99 @@ bool FontAtlas::Build(const std::vector<uint8_t>& ttf, float pixelHeight,
             int k = stbtt_GetGlyphKernAdvance(&info, a.glyph, b.glyph);
             if (k != 0) kerning_[PairKey(a.cp, b.cp)] = float(k) * scale;
         }
+    return true;
+}
+
+namespace {
+
+constexpr uint32_t kSavedMagic = 0x31444653; // "SFD1"
+
+struct Writer {
+    std::vector<uint8_t>& out;
+    template <class T> void Put(T v) {
+        uint8_t b[sizeof(T)];
+        std::memcpy(b, &v, sizeof(T));
+        out.insert(out.end(), b, b + sizeof(T));
+    }
+};
+
+struct Reader {
+    const uint8_t* at;
+    const uint8_t* end;
+    template <class T> bool Get(T& v) {
+        if (size_t(end - at) < sizeof(T)) return false;
+        std::memcpy(&v, at, sizeof(T));
+        at += sizeof(T);
+        return true;
+    }
+};
+
+} // namespace
+
+std::vector<uint8_t> FontAtlas::Save() const {
+    std::vector<uint8_t> out;
+    Writer w{out};
+    w.Put(kSavedMagic);
+    w.Put(bakeSize_), w.Put(ascent_), w.Put(descent_), w.Put(lineGap_);
+    w.Put(int32_t(width_)), w.Put(int32_t(height_));
+    // Sorted, so that one font always saves to the same bytes.
+    std::vector<const Glyph*> glyphs;
+    for (const auto& [cp, g] : glyphs_)
+        glyphs.push_back(&g);
+    std::sort(glyphs.begin(), glyphs.end(), [](auto* a, auto* b) { return a->codepoint < b->codepoint; });
+    w.Put(uint32_t(glyphs.size()));
+    for (const Glyph* g : glyphs) {
+        w.Put(uint32_t(g->codepoint));
+        for (float f : {g->x0, g->y0, g->x1, g->y1, g->u0, g->v0, g->u1, g->v1, g->advance})
+            w.Put(f);
+    }
+    std::vector<std::pair<uint64_t, float>> kerning(kerning_.begin(), kerning_.end());
+    std::sort(kerning.begin(), kerning.end());
+    w.Put(uint32_t(kerning.size()));
+    for (const auto& [pair, k] : kerning)
+        w.Put(pair), w.Put(k);
+    out.insert(out.end(), pixels_.begin(), pixels_.end());
+    return out;
+}
+
+bool FontAtlas::Load(const uint8_t* data, size_t size, std::string& why) {
+    *this = FontAtlas();
+    FontAtlas f;
+    Reader r{data, data + size};
+    uint32_t magic = 0, glyphs = 0, pairs = 0;
+    int32_t w = 0, h = 0;
+    auto fail = [&](const char* reason) {
+        why = reason;
+        return false;
+    };
+    if (!data || !r.Get(magic) || magic != kSavedMagic) return fail("not a saved font atlas");
+    if (!r.Get(f.bakeSize_) || !r.Get(f.ascent_) || !r.Get(f.descent_) || !r.Get(f.lineGap_) || !r.Get(w) ||
+        !r.Get(h) || !r.Get(glyphs))
+        return fail("the saved font atlas is cut short");
+    if (w < 1 || h < 1 || w > 4096 || h > 4096 || glyphs == 0 || glyphs > 65536)
+        return fail("the saved font atlas has impossible sizes");
+    for (uint32_t i = 0; i < glyphs; ++i) {
+        Glyph g;
+        uint32_t cp = 0;
+        if (!r.Get(cp)) return fail("the saved font atlas is cut short");
+        g.codepoint = char32_t(cp);
+        for (float* v : {&g.x0, &g.y0, &g.x1, &g.y1, &g.u0, &g.v0, &g.u1, &g.v1, &g.advance})
+            if (!r.Get(*v)) return fail("the saved font atlas is cut short");
+        f.glyphs_[g.codepoint] = g;
+    }
+    if (!r.Get(pairs) || pairs > 65536 * 16) return fail("the saved font atlas is cut short");
+    for (uint32_t i = 0; i < pairs; ++i) {
+        uint64_t pair = 0;
+        float k = 0;
+        if (!r.Get(pair) || !r.Get(k)) return fail("the saved font atlas is cut short");
+        f.kerning_[pair] = k;
+    }
+    const size_t texels = size_t(w) * size_t(h);
+    if (size_t(r.end - r.at) != texels) return fail("the saved font atlas has the wrong number of texels");
+    f.width_ = w;
+    f.height_ = h;
+    f.pixels_.assign(r.at, r.end);
+    *this = std::move(f);
     return true;
 }
 

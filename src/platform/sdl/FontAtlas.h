@@ -34,6 +34,12 @@ public:
                std::string& why);
     bool BuildFromFile(const std::filesystem::path& file, float pixelHeight, std::string& why);
 
+    // A finished atlas as bytes (metrics, glyphs, kerning, pixels) and back: the build bakes the
+    // game's fonts once (tools/FontBake) so that a launch only reads them. Load refuses anything
+    // that is not a whole atlas of this format, with a reason, and then leaves this one empty.
+    std::vector<uint8_t> Save() const;
+    bool Load(const uint8_t* data, size_t size, std::string& why);
+
     // The glyph for cp, else the font's '?', else nothing.
     const Glyph* Find(char32_t cp) const;
     bool Has(char32_t cp) const { return glyphs_.count(cp) != 0; }

@@ -1,6 +1,8 @@
 #include "platform/sdl/FrameRenderer.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "platform/sdl/BakedFonts.h"
 #include "platform/sdl/CanvasPainter.h"
 #include "platform/sdl/TextLayout.h"
 #include "sdk/AdMobNetwork.h"
@@ -14,10 +16,26 @@ namespace platform::sdl {
 
 FrameRenderer::~FrameRenderer() = default;
 
-bool FrameRenderer::Init(GlShader::Dialect dialect, std::string& why) {
+namespace {
+
+// The build's baked atlas of the font, else a bake now (a third of a second).
+bool LoadFont(FontAtlas& font, const char* file, std::string& why) {
     // Baked big enough that headings stay sharp; the distance field carries the small sizes.
-    if (!font_.BuildFromFile(FontAtlas::kDefaultFontFile, 48, why)) return false;
-    if (!bold_.BuildFromFile(FontAtlas::kBoldFontFile, 48, why)) return false;
+    constexpr int kBakeSize = 48;
+    std::string_view baked = BakedFont(file, kBakeSize);
+    std::string bad;
+    if (!baked.empty() && font.Load(reinterpret_cast<const uint8_t*>(baked.data()), baked.size(), bad))
+        return true;
+    if (!baked.empty())
+        engine::Log::Warningf("text: the baked atlas of {} is unusable ({}); baking it", file, bad);
+    return font.BuildFromFile(file, float(kBakeSize), why);
+}
+
+} // namespace
+
+bool FrameRenderer::Init(GlShader::Dialect dialect, std::string& why) {
+    if (!LoadFont(font_, FontAtlas::kDefaultFontFile, why)) return false;
+    if (!LoadFont(bold_, FontAtlas::kBoldFontFile, why)) return false;
     textures_ = std::make_unique<GlTextureCache>();
     meshes_ = std::make_unique<GlMeshCache>();
     if (!scene_.Init(dialect, why)) return false;

@@ -1,4 +1,5 @@
 #include "platform/sdl/FontAtlas.h"
+#include "platform/sdl/BakedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -108,4 +109,37 @@ TEST(FontAtlas, DecodesUtf8AndTurnsBadBytesIntoReplacementCharacters) {
             got += FontAtlas::NextCodepoint(c.text, i);
         EXPECT_EQ(got, c.expect) << "input of " << c.text.size() << " bytes";
     }
+}
+
+TEST(FontAtlas, SavedAtlasLoadsBackWholeAndDamagedBytesAreRefused) {
+    const FontAtlas& f = Font();
+    const std::vector<uint8_t> bytes = f.Save();
+    FontAtlas back;
+    std::string why;
+    ASSERT_TRUE(back.Load(bytes.data(), bytes.size(), why)) << why;
+    EXPECT_EQ(back.Save(), bytes);
+    EXPECT_EQ(back.pixels(), f.pixels());
+    EXPECT_EQ(back.glyphCount(), f.glyphCount());
+    EXPECT_EQ(back.Kerning(U'A', U'V'), f.Kerning(U'A', U'V'));
+    EXPECT_FLOAT_EQ(back.lineHeight(), f.lineHeight());
+    for (size_t cut : {size_t(0), size_t(3), size_t(40), bytes.size() - 1}) {
+        FontAtlas bad;
+        EXPECT_FALSE(bad.Load(bytes.data(), cut, why)) << cut;
+        EXPECT_EQ(bad.glyphCount(), 0u);
+    }
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    EXPECT_FALSE(back.Load(longer.data(), longer.size(), why));
+    EXPECT_EQ(why, "the saved font atlas has the wrong number of texels");
+}
+
+TEST(FontAtlas, TheBuildBakedTheGameFontsAsALaunchWouldBakeThem) {
+    std::string_view baked = platform::sdl::BakedFont(FontAtlas::kDefaultFontFile, 48);
+    ASSERT_FALSE(baked.empty());
+    FontAtlas f;
+    std::string why;
+    ASSERT_TRUE(f.Load(reinterpret_cast<const uint8_t*>(baked.data()), baked.size(), why)) << why;
+    EXPECT_EQ(f.Save(), Font().Save());
+    EXPECT_FALSE(platform::sdl::BakedFont(FontAtlas::kBoldFontFile, 48).empty());
+    EXPECT_TRUE(platform::sdl::BakedFont(FontAtlas::kDefaultFontFile, 12).empty());
 }
