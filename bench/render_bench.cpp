@@ -4,7 +4,8 @@
 // it on a virtual display (Mesa's software rasteriser); scripts/render-bench does that and also
 // reports the peak memory.
 //
-// To see what costs what: RUMBO_BENCH_SHADOWS=0, RUMBO_BENCH_OUTLINES=0, RUMBO_BENCH_OUTLINE_STYLE=hull
+// RUMBO_BENCH_QUALITY=low|medium|high draws at one of the game's tiers. To see what costs what:
+// RUMBO_BENCH_SHADOWS=0, RUMBO_BENCH_OUTLINES=0, RUMBO_BENCH_OUTLINE_STYLE=hull
 // or screen, RUMBO_BENCH_SHADOW_SIZE=N, RUMBO_BENCH_WIDTH=W (16:9); RUMBO_BENCH_SHOT=FILE saves the
 // last frame as a PNG.
 #include "content/FighterRig.h"
@@ -188,6 +189,15 @@ void BM_FightFrame(benchmark::State& state) {
         if (!renderer.Init(platform::sdl::GlShader::Dialect::Desktop330, why)) {
             state.SkipWithError(why.c_str());
             return;
+        }
+        // RUMBO_BENCH_QUALITY=low|medium|high: one of the game's tiers (high by default).
+        if (const char* q = std::getenv("RUMBO_BENCH_QUALITY")) {
+            auto tier = platform::sdl::QualityFromName(q);
+            if (!tier) {
+                state.SkipWithError("RUMBO_BENCH_QUALITY is low, medium or high");
+                return;
+            }
+            renderer.SetQuality(*tier);
         }
         // What costs what: RUMBO_BENCH_SHADOWS=0 and RUMBO_BENCH_OUTLINES=0 leave them out.
         if (const char* v = std::getenv("RUMBO_BENCH_SHADOWS"); v && *v == '0')

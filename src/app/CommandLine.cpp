@@ -71,6 +71,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         ->check(CLI::Range(0, 1000));
     app.add_flag("--fixed-step", o.fixedStep,
                  "Windowed: step each frame by --fixed-dt, not the wall clock (a seed replays its frames)");
+    app.add_option("--quality", o.quality,
+                   "Windowed: pin the picture's quality (low, medium, high); by default it follows the frame "
+                   "rate (high under --fixed-step)")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     app.add_option("--screenshot", screenshot, "Write a PNG of one frame");
     app.add_option("--screenshot-at", screenshotAt, "Unscaled time of the screenshot frame")
         ->check(CLI::NonNegativeNumber);

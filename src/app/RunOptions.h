@@ -30,6 +30,8 @@ struct RunOptions {
     // Windowed: every frame steps the game by fixedDt, not by the time it took, so a seed gives
     // the same frames however fast they are drawn. Pacing (vsync, maxFps) is unchanged.
     bool fixedStep = false;
+    // Windowed renderer tier, "low", "medium" or "high"; empty: chosen from the frame rate.
+    std::string quality;
     std::filesystem::path screenshotFile;
     double screenshotAt = 0;
     std::string level; // EnvironmentN, development only

@@ -15,6 +15,7 @@ platform::sdl::FrontEndSettings FrontEndSettingsOf(const RunOptions& options) {
     s.dev = options.dev;
     s.maxFps = options.maxFps;
     s.fixedStep = options.fixedStep;
+    s.quality = platform::sdl::QualityFromName(options.quality); // checked by the command line
     s.fixedDt = options.fixedDt;
     s.screenshotFile = options.screenshotFile;
     s.screenshotAt = options.screenshotAt;

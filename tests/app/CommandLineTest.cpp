@@ -26,9 +26,11 @@ std::filesystem::path TempDir() {
 TEST(CommandLine, ReadsEveryOption) {
     auto dir = TempDir();
     std::ofstream(dir / "in.jsonl") << "{\"at\":0,\"do\":\"quit\"}\n";
-    auto r = Parse({"--headless", "--dev", "--seed", "42", "--fixed-dt", "0.02", "--time-limit", "3",
-                    "--levels", "2", "--autoplay", "--data-dir", dir.string(), "--input", (dir / "in.jsonl").string(),
-                    "--window", "800x600", "--level", "Environment2", "--max-fps", "30", "--fixed-step"});
+    auto r = Parse({"--headless", "--dev",        "--seed",     "42",           "--fixed-dt",
+                    "0.02",       "--time-limit", "3",          "--levels",     "2",
+                    "--autoplay", "--data-dir",   dir.string(), "--input",      (dir / "in.jsonl").string(),
+                    "--window",   "800x600",      "--level",    "Environment2", "--max-fps",
+                    "30",         "--fixed-step", "--quality",  "medium"});
     ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.message;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -42,6 +44,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.windowHeight, 600);
     EXPECT_EQ(o.maxFps, 30);
     EXPECT_TRUE(o.fixedStep);
+    EXPECT_EQ(o.quality, "medium");
     EXPECT_EQ(o.level, "Environment2");
     EXPECT_EQ(o.dataDir, std::filesystem::absolute(dir));
     // The log lives beside the save when a data directory is given.
@@ -59,6 +62,7 @@ TEST(CommandLine, BadArgumentsAreOneLineErrorsWithStatusTwo) {
         {"--remote-config", "/no/such/config.json"},
         {"--window", "big"},
         {"--max-fps", "-3"},
+        {"--quality", "ultra"},
         {"--level", "Environment9"},
         {"--screenshot", "x.png"},
         {"--level", "Environment1", "--scene", "GamePlay"},
@@ -77,6 +81,7 @@ TEST(CommandLine, HelpAndVersionExitCleanly) {
     EXPECT_EQ(h.kind, ParseResult::Kind::Exit);
     EXPECT_EQ(h.exitCode, 0);
     EXPECT_NE(h.message.find("--autoplay"), std::string::npos);
+    EXPECT_NE(h.message.find("--quality"), std::string::npos);
     auto v = Parse({"--version"});
     EXPECT_EQ(v.kind, ParseResult::Kind::Exit);
     EXPECT_EQ(v.message.rfind("rumbo ", 0), 0u);

@@ -31,6 +31,7 @@ unsigned EdgeOutline::Target(int width, int height) {
     }
     width_ = width;
     height_ = height;
+    smooth_ = false; // the parameters below
     glBindTexture(GL_TEXTURE_2D, color_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, depth_);
@@ -56,9 +57,17 @@ unsigned EdgeOutline::Target(int width, int height) {
     return fbo_;
 }
 
-void EdgeOutline::Compose(const SceneDrawList::View& view, int width, int height, float lineWidth) {
+void EdgeOutline::Compose(const SceneDrawList::View& view, int width, int height, int screenWidth,
+                          int screenHeight, float lineWidth, float strength) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, screenWidth, screenHeight);
+    const bool smooth = width != screenWidth || height != screenHeight;
+    if (smooth != smooth_) {
+        smooth_ = smooth;
+        glBindTexture(GL_TEXTURE_2D, color_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -68,7 +77,7 @@ void EdgeOutline::Compose(const SceneDrawList::View& view, int width, int height
     shader_.Set("uTexel", 1.0f / float(std::max(1, width)), 1.0f / float(std::max(1, height)));
     shader_.Set("uNearFar", std::max(view.nearPlane, 1e-3f), std::max(view.farPlane, view.nearPlane + 1.0f));
     shader_.Set("uWidth", lineWidth);
-    shader_.Set("uStrength", 1.0f);
+    shader_.Set("uStrength", strength);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, depth_);
     glActiveTexture(GL_TEXTURE0);

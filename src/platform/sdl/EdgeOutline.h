@@ -22,14 +22,18 @@ public:
     // The framebuffer to draw the scene into, sized to the screen; 0 when the driver cannot draw
     // off screen (logged once; the caller then draws outlines from the meshes).
     unsigned Target(int width, int height);
-    // Copies the picture to the default framebuffer with the lines, `lineWidth` pixels wide.
-    void Compose(const SceneDrawList::View& view, int width, int height, float lineWidth);
+    // Copies the picture (width x height) to the default framebuffer (screenWidth x
+    // screenHeight, scaled up smoothly when larger) with the lines, `lineWidth` pixels of the
+    // picture wide; `strength` 0 leaves the lines out.
+    void Compose(const SceneDrawList::View& view, int width, int height, int screenWidth, int screenHeight,
+                 float lineWidth, float strength);
 
 private:
     GlShader shader_;
     ScreenTriangle screen_;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
+    bool smooth_ = false; // the picture's colour is sampled with a linear filter
     bool failed_ = false;
 };
 

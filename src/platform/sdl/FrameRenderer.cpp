@@ -47,8 +47,13 @@ bool FrameRenderer::Init(GlShader::Dialect dialect, std::string& why) {
     software_ =
         renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
         renderer.find("SwiftShader") != std::string::npos || renderer.find("swrast") != std::string::npos;
-    scene_.settings.screenSpaceOutlines = software_;
+    SetQuality(quality_);
     return true;
+}
+
+void FrameRenderer::SetQuality(QualityTier tier) {
+    quality_ = tier;
+    QualityGovernor::Apply(tier, software_, scene_.settings);
 }
 
 void FrameRenderer::Draw(engine::Engine& e, int width, int height) {

@@ -3,6 +3,7 @@
 #include "platform/sdl/FontAtlas.h"
 #include "platform/sdl/GlMeshCache.h"
 #include "platform/sdl/GlTextureCache.h"
+#include "platform/sdl/QualityGovernor.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SpriteBook.h"
 #include "platform/sdl/UiDrawList.h"
@@ -36,6 +37,9 @@ public:
     const FontAtlas& font() const { return font_; }
     // The GL driver rasterises on the CPU (Mesa's llvmpipe and the like).
     bool software() const { return software_; }
+    // The scene's settings for the tier (QualityGovernor::Apply); High until told otherwise.
+    void SetQuality(QualityTier tier);
+    QualityTier quality() const { return quality_; }
 
     bool showStats = false;
     float framesPerSecond = 0; // shown with the stats
@@ -52,6 +56,7 @@ private:
     AdPainter::Layout adLayout_;
     uint64_t frames_ = 0;
     bool software_ = false;
+    QualityTier quality_ = QualityTier::High;
 };
 
 } // namespace platform::sdl

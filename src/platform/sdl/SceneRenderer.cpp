@@ -59,13 +59,20 @@ void SceneRenderer::Draw(engine::Engine& e, int width, int height, GlMeshCache& 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     auto cameras = SceneDrawList::Cameras(e);
-    target_ = settings.outlines && settings.screenSpaceOutlines ? edges_.Target(width, height) : 0;
+    const float scale =
+        std::clamp(std::isfinite(settings.renderScale) ? settings.renderScale : 1.0f, 0.25f, 1.0f);
+    const bool scaled = scale < 1;
+    int w = scaled ? std::max(1, int(std::lround(float(width) * scale))) : width;
+    int h = scaled ? std::max(1, int(std::lround(float(height) * scale))) : height;
+    const bool screenLines = settings.outlines && (settings.screenSpaceOutlines || scaled);
+    target_ = screenLines || scaled ? edges_.Target(w, h) : 0;
+    if (!target_) w = width, h = height; // no drawing off screen here: the full size, directly
     light_ = SceneDrawList::LightOf(e);
     std::optional<SceneDrawList::View> last;
     for (const engine::Camera* cam : cameras) {
-        auto view = SceneDrawList::ViewOf(*cam, width, height);
+        auto view = SceneDrawList::ViewOf(*cam, w, h);
         if (!view) continue;
-        DrawCamera(e, *view, width, height, !last, meshes, textures);
+        DrawCamera(e, *view, w, h, !last, meshes, textures);
         last = view;
         ++stats_.cameras;
     }
@@ -77,7 +84,7 @@ void SceneRenderer::Draw(engine::Engine& e, int width, int height, GlMeshCache& 
         return;
     }
     if (target_) {
-        edges_.Compose(*last, width, height, OutlineWidth(height) * 0.75f);
+        edges_.Compose(*last, w, h, width, height, OutlineWidth(h) * 0.75f, screenLines ? 1.0f : 0.0f);
         ++stats_.drawCalls;
     }
 }

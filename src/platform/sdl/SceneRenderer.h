@@ -34,6 +34,9 @@ public:
         // Meshes whose bounding sphere is smaller than this on the screen (radius, pixels) are drawn
         // from their coarse copy; shadow maps always use it. 0 turns coarse copies off.
         float coarseBelowPixels = 28;
+        // The 3D scene is drawn at this fraction of the screen's resolution (0.25..1) and scaled
+        // up; below 1 the outlines come from the picture's depth.
+        float renderScale = 1;
     };
     struct Stats {
         int drawCalls = 0;

@@ -27,9 +27,24 @@ double Now() {
 
 } // namespace
 
+namespace {
+
+QualityGovernor GovernorFor(const FrontEndSettings& s, bool software) {
+    // Software rasterisers start a step down: the full picture seldom keeps 60 fps there.
+    const QualityTier start = s.quality     ? *s.quality
+                              : s.fixedStep ? QualityTier::High
+                              : software    ? QualityTier::Medium
+                                            : QualityTier::High;
+    const double budget = s.maxFps > 0 && s.maxFps < 60 ? 1.0 / s.maxFps : 1.0 / 60.0;
+    return QualityGovernor(start, s.quality.has_value() || s.fixedStep, budget);
+}
+
+} // namespace
+
 WindowedGame::WindowedGame(GameHost& host, const FrontEndSettings& settings, Window& window,
                            FrameRenderer& renderer)
-    : host_(host), settings_(settings), window_(window), renderer_(renderer) {
+    : host_(host), settings_(settings), window_(window), renderer_(renderer),
+      quality_(GovernorFor(settings, renderer.software())) {
     engine::Engine& e = host_.engine();
     engine::Log::Info(window_.description());
     const std::string platform = SDL_GetPlatform();
@@ -55,6 +70,9 @@ WindowedGame::WindowedGame(GameHost& host, const FrontEndSettings& settings, Win
     input_->OpenConnected();
 
     renderer_.showStats = settings_.dev;
+    renderer_.SetQuality(quality_.tier());
+    engine::Log::Infof("renderer: {} quality{}", QualityName(quality_.tier()),
+                       quality_.fixed() ? "" : ", adjusted to the frame rate");
     clock_.SetMaxFps(settings_.maxFps > 0 ? settings_.maxFps : 0);
     if (settings_.maxFps < 0) clock_.FollowDisplay(window_.refreshRate());
 }
@@ -254,10 +272,18 @@ bool WindowedGame::Step() {
         // Nothing to show and no game time passes: wait for the window to come back.
         SDL_WaitEventTimeout(nullptr, 100);
         lastStart_ = 0;
+        lastWait_ = 0;
         return true;
     }
     double start = Now();
-    if (lastStart_ > 0) clock_.ObserveFrame(start - lastStart_);
+    if (lastStart_ > 0) {
+        clock_.ObserveFrame(start - lastStart_);
+        if (quality_.Observe(start - lastStart_ - lastWait_)) {
+            renderer_.SetQuality(quality_.tier());
+            engine::Log::Infof("renderer: quality {} for {:.0f} fps", QualityName(quality_.tier()),
+                               1.0 / quality_.budget());
+        }
+    }
     lastStart_ = start;
     double dt = clock_.Tick(start);
     // The clock still keeps the pacing; only the game's step stops depending on the machine.
@@ -278,7 +304,11 @@ bool WindowedGame::Step() {
         fpsFrames_ = 0;
     }
     double wait = clock_.WaitAfter(now);
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    lastWait_ = 0;
+    if (wait > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        lastWait_ = Now() - now;
+    }
     return !host_.Finished();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 #include "platform/GameHost.h"
 #include "platform/sdl/FrameClock.h"
+#include "platform/sdl/QualityGovernor.h"
 
 #include <SDL.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -31,6 +33,9 @@ struct FrontEndSettings {
     double fixedDt = 1.0 / 60.0;
     std::filesystem::path screenshotFile; // a PNG of the frame at screenshotAt unscaled seconds
     double screenshotAt = 0;
+    // The renderer's tier; none: chosen from the measured frame times (High under fixedStep, so
+    // that a seed gives the same pictures on every machine).
+    std::optional<QualityTier> quality;
 };
 
 // The game in a window: SDL events in, one frame of the host, the frame drawn, the screenshot if
@@ -72,6 +77,8 @@ private:
     std::unique_ptr<SdlInput> input_;
     SdlAudio* audio_ = nullptr; // owned by the engine's audio system
     FrameClock clock_;
+    QualityGovernor quality_;
+    double lastWait_ = 0; // the pacing sleep after the last frame
     bool background_ = false;
     bool focus_ = true;
     bool screenshotTaken_ = false;

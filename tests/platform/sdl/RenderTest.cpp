@@ -206,6 +206,37 @@ TEST_P(Render, ShadowsAndOutlinesDarkenWhatTheyShouldOnly) {
     }
 }
 
+TEST_P(Render, LowerTiersKeepTheSceneAndASharpInterface) {
+    sdltest::BuildArena(*e);
+    Picture high = Shoot("high.png");
+    for (QualityTier tier : {QualityTier::Medium, QualityTier::Low}) {
+        renderer->SetQuality(tier);
+        Picture p = Shoot(tier == QualityTier::Low ? "low.png" : "medium.png");
+        SCOPED_TRACE(std::string(QualityName(tier)));
+        ASSERT_EQ(p.width, 1280);
+        // The same scene where it was: sky, floor, the red fighter, the blue enemy.
+        for (auto [x, y] : {std::pair{640, 700}, {150, 150}, {640, 270}, {490, 380}}) {
+            engine::Color a = p.Around(x, y), b = high.Around(x, y);
+            EXPECT_NEAR(a.r, b.r, 0.12f) << x << "," << y;
+            EXPECT_NEAR(a.g, b.g, 0.12f) << x << "," << y;
+            EXPECT_NEAR(a.b, b.b, 0.12f) << x << "," << y;
+        }
+        // The interface is drawn at the screen's resolution: the letters of "LEVEL 1" are as
+        // many crisp white pixels as at the top tier.
+        auto white = [](const Picture& q) {
+            int n = 0;
+            for (int y = 630; y < 690; ++y)
+                for (int x = 470; x < 810; ++x) {
+                    engine::Color c = q.At(x, y);
+                    n += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+                }
+            return n;
+        };
+        EXPECT_NEAR(white(p), white(high), white(high) / 20);
+    }
+    renderer->SetQuality(QualityTier::High);
+}
+
 TEST_P(Render, ParticlesAndTheViewportFollowTheWindow) {
     auto arena = sdltest::BuildArena(*e);
     auto* burst = e->CreateObject("Punch");
