@@ -9,6 +9,12 @@
                  (the first scene's 2 s run unpaced), median of 5
   micro          the engine benchmarks (engine_bench, physics_bench, animation_bench) with a
                  short minimum time
+  peers          µs per frame of the whole level at N = 4 ... 1,024 stress enemies (level_profile)
+                 beside the same movement workload in Godot 3 (when godot3-server is installed)
+                 and on bare Bullet, run interleaved (rep → N → engine) in this invocation, the
+                 three environments at 1,024, the cost's growth from 64 to 1,024, and the
+                 standard fight with the bot against the bot-free level
+  --profile      the top entries of a sampled profile (perf) of N = 4 and N = 1,024
 
 The figures of the last run are kept in bench/results/last.json (commit it with a change that
 moves them); the previous file's figures make the "before" column.
@@ -16,9 +22,11 @@ moves them); the previous file's figures make the "before" column.
 
 import argparse
 import json
+import math
 import os
 import platform
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -108,6 +116,148 @@ def micro_figures(build, figures, min_time):
                 figures[f"{name}: {b['name']} per item"] = (b["per_item"] * 1e9, "ns", "lower")
 
 
+PEER_NS = (4, 16, 64, 256, 1024)
+
+
+def frames_for(n):
+    """Timed frames of one peer run: enough for a stable median, bounded for the biggest crowds."""
+    return 3000 if n <= 64 else 900 if n <= 256 else 300
+
+
+def ours_us(build, n, environment="Environment1"):
+    # 600 frames after the level's first 150, as level_bench plays them: a longer run would reach
+    # the end of the fight.
+    run = subprocess.run([str(build / "bench" / "level_profile"), environment, str(n), str(min(600, frames_for(n)))],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    found = re.search(r"([0-9.]+) us/frame", run.stdout)
+    if run.returncode != 0 or not found:
+        sys.exit(f"level_profile {environment} {n} failed ({run.returncode}):\n{run.stderr[-2000:]}")
+    return float(found.group(1))
+
+
+def peer_us(cmd, env=None):
+    run = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                         env=dict(os.environ, **(env or {})))
+    for line in run.stdout.splitlines():
+        if line.startswith("RESULT"):
+            kv = dict(tok.split("=", 1) for tok in line.split()[1:] if "=" in tok)
+            if "us_per_frame" in kv:
+                return float(kv["us_per_frame"])
+    return None
+
+
+def peer_figures(build, figures, reps, peers):
+    godot = shutil.which("godot3-server")
+    bullet = peers / "bullet" / "bench"
+    engines = ["ours", "bullet"] + (["godot"] if godot else [])
+    if not bullet.exists():
+        engines.remove("bullet")
+    samples = {(e, n): [] for e in engines for n in PEER_NS}
+    envs = {env: [] for env in ("Environment1", "Environment2", "Environment3")}
+    for rep in range(reps):
+        for n in PEER_NS:
+            for eng in engines:
+                if eng == "ours":
+                    v = ours_us(build, n)
+                elif eng == "bullet":
+                    v = peer_us([str(bullet), str(n), str(frames_for(n)), "120"])
+                else:
+                    v = peer_us([godot, "--path", str(peers / "godot"), "--fixed-fps", "60"],
+                                {"LANG": "en", "BENCH_N": str(n), "BENCH_FRAMES": str(frames_for(n)),
+                                 "BENCH_WARMUP": "120"})
+                if v is not None:
+                    samples[(eng, n)].append(v)
+        for env in envs:
+            envs[env].append(ours_us(build, 1024, env))
+    med = {k: statistics.median(v) for k, v in samples.items() if v}
+
+    print(f"Whole game logic, µs per frame, medians of {reps} interleaved reps"
+          + ("" if godot else " (no godot3-server here: its column is empty)"))
+    print("| N enemies | ours (whole-level stress bench) | Godot 3 peer | bare Bullet | ours vs Godot | ours vs Bullet |")
+    print("|---|---|---|---|---|---|")
+    cell = lambda k: f"{med[k]:,.0f}" if k in med else "–"
+    ratio = lambda a, b: f"{med[b] / med[a]:.1f}×" if a in med and b in med else "–"
+    for n in PEER_NS:
+        o = ("ours", n)
+        spread = samples[o]
+        ours = f"{med[o]:,.0f} ({min(spread):,.0f}–{max(spread):,.0f})" if spread else "–"
+        print(f"| {n:,} | {ours} | {cell(('godot', n))} | {cell(('bullet', n))} | "
+              f"{ratio(o, ('godot', n))} | {ratio(o, ('bullet', n))} |")
+        figures[f"peers: ours at {n}: µs/frame"] = (med[o], "µs", "lower")
+        for eng in ("godot", "bullet"):
+            if (eng, n) in med:
+                figures[f"peers: {eng} at {n}: µs/frame"] = (med[(eng, n)], "µs", "lower")
+    for env, v in envs.items():
+        figures[f"peers: ours at 1024 in {env}: µs/frame"] = (statistics.median(v), "µs", "lower")
+    print("1,024 enemies by environment: " +
+          ", ".join(f"{env} {statistics.median(v):,.0f} µs" for env, v in envs.items()))
+    if ("ours", 64) in med and ("ours", 1024) in med:
+        k = math.log(med[("ours", 1024)] / med[("ours", 64)]) / math.log(1024 / 64)
+        figures["peers: ours, growth exponent 64 to 1024"] = (k, "", "lower")
+        print(f"growth of our cost from 64 to 1,024 enemies: N^{k:.2f}")
+    print()
+
+
+def bot_figures(build, figures):
+    """The standard fight with the bot, start-up removed by the difference of a long and a short
+    run, against the bot-free level of level_profile (the standard group)."""
+    walls, frames = {}, {}
+    with tempfile.TemporaryDirectory(prefix="rumbo-bench-") as tmp:
+        for limit in (60, 600):
+            trace = Path(tmp) / f"trace{limit}.jsonl"
+            cmd = [str(build / "rumbo"), "--headless", "--autoplay", "--level", "Environment1", "--seed", "5",
+                   "--time-limit", str(limit), "--data-dir", str(Path(tmp) / f"data{limit}"), "--trace", str(trace)]
+            _, walls[limit], _ = timed(cmd)
+            frames[limit] = json.loads(trace.read_text().splitlines()[-1])["frame"]
+    bot = (walls[600] - walls[60]) / max(1, frames[600] - frames[60]) * 1e6
+    free = ours_us(build, 0)
+    figures["fight with the bot: µs/frame"] = (bot, "µs", "lower")
+    figures["fight without the bot (standard group): µs/frame"] = (free, "µs", "lower")
+    figures["fight with the bot over without"] = (bot / free, "×", "lower")
+
+
+def profile_figures(build, top=12):
+    """Self time by function from perf samples (addresses named with addr2line, which reads our
+    binaries where perf's own reader may not)."""
+    if not shutil.which("perf"):
+        print("profile: perf is not installed (apt-get install linux-perf)")
+        return
+    exe = build / "bench" / "level_profile"
+    for n, frames in ((4, 20000), (1024, 300)):
+        with tempfile.TemporaryDirectory(prefix="rumbo-prof-") as tmp:
+            data = Path(tmp) / "perf.data"
+            rec = subprocess.run(["perf", "record", "-F", "2000", "-o", str(data), str(exe), "Environment1", str(n),
+                                  str(frames)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            if rec.returncode != 0:
+                print(f"profile: perf record failed: {rec.stderr.strip()[-300:]}")
+                return
+            script = subprocess.run(["perf", "script", "-i", str(data), "-F", "ip,dso"], stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, text=True).stdout
+        hits, libs = {}, {}
+        for line in script.splitlines():
+            parts = line.split(None, 1)
+            if len(parts) != 2:
+                continue
+            dso = parts[1].strip("()")
+            if dso.endswith("/level_profile"):
+                hits[int(parts[0], 16)] = hits.get(int(parts[0], 16), 0) + 1
+            else:
+                name = dso.rsplit("/", 1)[-1]
+                libs[name] = libs.get(name, 0) + 1
+        addrs = sorted(hits)
+        names = subprocess.run(["addr2line", "-f", "-C", "-e", str(exe)] + [hex(a) for a in addrs],
+                               stdout=subprocess.PIPE, text=True).stdout.splitlines()[0::2]
+        by = dict(libs)
+        for a, name in zip(addrs, names):
+            name = re.sub(r"\(.*", "", name)
+            by[name] = by.get(name, 0) + hits[a]
+        total = sum(by.values()) or 1
+        print(f"profile, N = {n} (self time, {total} samples, set-up included):")
+        for name, c in sorted(by.items(), key=lambda kv: -kv[1])[:top]:
+            print(f"  {100 * c / total:5.1f}%  {name}")
+    print()
+
+
 def change(now, before, better):
     if before is None or before == 0:
         return ""
@@ -122,14 +272,21 @@ def main():
     p.add_argument("--build", type=Path, default=Path(os.environ.get("RUMBO_BUILD_REL", REPO / "build-rel")))
     p.add_argument("--min-time", default="0.05", help="micro-benchmarks' minimum time, seconds")
     p.add_argument("--no-save", action="store_true", help="do not replace bench/results/last.json")
-    p.add_argument("--only", choices=["level", "autoplay", "launch", "micro"], action="append")
+    p.add_argument("--only", choices=["level", "autoplay", "launch", "micro", "peers", "bot"], action="append")
+    p.add_argument("--reps", type=int, default=5, help="interleaved repetitions of the peer comparison")
+    p.add_argument("--peers", type=Path, default=None, help="the built peer programs (default: BUILD/peers)")
+    p.add_argument("--profile", action="store_true", help="also print the top entries of a perf profile")
     args = p.parse_args()
     build = args.build.resolve()
     previous = json.loads(RESULTS.read_text()) if RESULTS.exists() else {}
     before = previous.get("figures", {})
 
     figures = {}
-    parts = args.only or ["level", "autoplay", "launch", "micro"]
+    parts = args.only or ["peers", "bot", "level", "autoplay", "launch", "micro"]
+    if "peers" in parts:
+        peer_figures(build, figures, args.reps, (args.peers or build / "peers").resolve())
+    if "bot" in parts:
+        bot_figures(build, figures)
     if "level" in parts:
         level_figures(build, figures)
     if "autoplay" in parts:
@@ -139,6 +296,10 @@ def main():
     if "micro" in parts:
         micro_figures(build, figures, args.min_time)
 
+    if args.profile:
+        profile_figures(build)
+    if not figures:
+        return 0
     width = max(len(k) for k in figures) + 2
     print(f"{'figure':<{width}} {'now':>14} {'before':>14}  change")
     print("-" * (width + 46))
