@@ -65,8 +65,8 @@ std::vector<SynthTone> PadTones() {
 } // namespace
 
 std::vector<std::shared_ptr<const engine::AudioClip>> Sounds::All() {
-    return {Click(),  MenuBackground(), Music(),  Hit(),      EnemyPunch(), Shield(), Hurt(),
-            Whoosh(), WindUp(),         KnockOut(), Win(), Loss()};
+    return {Click(), MenuBackground(), Music(),  Hit(),      EnemyPunch(), Shield(),
+            Hurt(),  Whoosh(),         WindUp(), KnockOut(), Win(),        Loss()};
 }
 
 std::shared_ptr<const engine::AudioClip> Sounds::Click() {

@@ -172,10 +172,8 @@ std::shared_ptr<Texture> Textures::White() {
 }
 
 std::shared_ptr<Texture> Textures::ImpactBurst() {
-    return Cached("ImpactBurst", [] {
-        constexpr int n = 64;
-        auto t = Texture::Create("ImpactBurst", n, n, Color::clear());
-        t->wrapMode = engine::TextureWrapMode::Clamp;
+    constexpr int n = 64;
+    auto burst = Cached("ImpactBurst", n, n, Color::clear(), [](Texture& t) {
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 const float u = (x + 0.5f) / n * 2 - 1, v = (y + 0.5f) / n * 2 - 1;
@@ -185,10 +183,11 @@ std::shared_ptr<Texture> Textures::ImpactBurst() {
                 const float spike = 0.5f + 0.5f * std::pow(std::fabs(std::cos(a * 4)), 6.0f);
                 const float edge = std::clamp((spike * 0.98f - r) * 14, 0.0f, 1.0f);
                 const float core = std::clamp(1 - r * 1.6f, 0.0f, 1.0f);
-                t->SetPixel(x, y, Color(1, 1, 1, std::max(edge * 0.9f, core)));
+                t.SetPixel(x, y, Color(1, 1, 1, std::max(edge * 0.9f, core)));
             }
-        return t;
     });
+    burst->wrapMode = engine::TextureWrapMode::Clamp;
+    return burst;
 }
 
 std::shared_ptr<Texture> Textures::Weave() {
