@@ -80,5 +80,12 @@ void BM_StressLevel(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_StandardLevel)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_StressLevel)->Arg(4)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_StressLevel)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK_MAIN();
