@@ -59,6 +59,9 @@ void CombatScript::FindReferences() {
     // to activate, so it stays looked at before each use.
     assert(playerHealth);
     assert(enemyDetection);
+    // The scene's effects of the player.
+    assert(punchPosition && punchParticle && playerCover && sheildSound);
+    assert(lastHitCamera && lastHitFocusObject);
 }
 
 int CombatScript::AliveCount() const {
@@ -149,13 +152,12 @@ engine::Routine CombatScript::AttackCoroutine(float holdTime) {
 
 engine::Routine CombatScript::FinalBlowCoroutine() {
     engine::Time::SetTimeScale(kFinalBlowTimeScale);
-    if (lastHitCamera) lastHitCamera->SetActive(true);
-    if (lastHitFocusObject && lockedTarget)
-        lastHitFocusObject->transform().SetPosition(lockedTarget->transform().position());
+    lastHitCamera->SetActive(true);
+    if (lockedTarget) lastHitFocusObject->transform().SetPosition(lockedTarget->transform().position());
 
     co_await engine::WaitForSecondsRealtime(kFinalBlowRealSeconds);
 
-    if (lastHitCamera) lastHitCamera->SetActive(false);
+    lastHitCamera->SetActive(false);
     engine::Time::SetTimeScale(1);
     if (gameManager) StartRoutine(gameManager->LevelComplete(kLevelCompleteDelay));
 }
@@ -200,8 +202,7 @@ void CombatScript::HitEvent() {
     if (lockedTarget == nullptr || AliveCount() == 0) return;
 
     OnHit.Invoke(lockedTarget.get());
-    if (punchParticle && punchPosition)
-        punchParticle->PlayParticleAtPosition(punchPosition->transform().position());
+    punchParticle->PlayParticleAtPosition(punchPosition->transform().position());
     if (auto* hitSound = GetComponent<engine::AudioSource>()) hitSound->Play();
     if (gameManager) gameManager->RewardHit(kHitReward);
 }
@@ -259,12 +260,12 @@ void CombatScript::MyCounter() {
 engine::Routine CombatScript::ShieldCoroutine(float duration) {
     isCountering = true;
     SetMovementEnabled(false);
-    if (playerCover) playerCover->SetActive(true);
-    if (sheildSound && !sheildSound->isPlaying()) sheildSound->Play();
+    playerCover->SetActive(true);
+    if (!sheildSound->isPlaying()) sheildSound->Play();
 
     co_await engine::WaitForSeconds(duration);
 
-    if (playerCover) playerCover->SetActive(false);
+    playerCover->SetActive(false);
     isCountering = false;
     SetMovementEnabled(true);
 }

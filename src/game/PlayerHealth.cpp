@@ -12,15 +12,16 @@
 #include "game/DamageScreenController.h"
 #include "game/GameManager.h"
 
+#include <cassert>
+
 namespace rumbo {
 
 void PlayerHealth::Start() {
     gameManager = engine::Engine::Current().FindFirstObjectOfType<GameManager>();
     currentHealth = maxHealth;
-    if (healthBar) {
-        healthBar->SetMaxValue(static_cast<float>(maxHealth));
-        healthBar->SetValue(static_cast<float>(maxHealth));
-    }
+    assert(healthBar && damageSound);
+    healthBar->SetMaxValue(static_cast<float>(maxHealth));
+    healthBar->SetValue(static_cast<float>(maxHealth));
 }
 
 void PlayerHealth::TakeDamage(int damage) {
@@ -28,9 +29,9 @@ void PlayerHealth::TakeDamage(int damage) {
     // death) must not run the death steps and the loss sequence a second time.
     if (dead_) return;
     currentHealth -= damage;
-    if (healthBar) healthBar->SetValue(static_cast<float>(currentHealth));
+    healthBar->SetValue(static_cast<float>(currentHealth));
     if (gameManager) gameManager->damageScreen->SetupDamageImage();
-    if (damageSound) damageSound->Play();
+    damageSound->Play();
     if (currentHealth > 0) return;
     Die();
 }

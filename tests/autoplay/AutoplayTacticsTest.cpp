@@ -1,5 +1,6 @@
 #include "autoplay/AutoplayTactics.h"
 
+#include "combat/BarePlayerObjects.h"
 #include "combat/CombatScript.h"
 #include "combat/EnemyDetection.h"
 #include "enemies/EnemyManager.h"
@@ -83,8 +84,10 @@ struct Ring {
     explicit Ring(const std::vector<Vector3>& at, float attackSpeed = 8) {
         e.random.InitState(3);
         player = e.CreateObject("Player");
-        player->AddComponent<rumbo::PlayerHealth>()->maxHealth = 1000;
-        player->AddComponent<rumbo::CombatScript>();
+        auto* health = player->AddComponent<rumbo::PlayerHealth>();
+        health->maxHealth = 1000;
+        auto* combat = player->AddComponent<rumbo::CombatScript>();
+        rumbo::test::GiveBarePlayerObjects(e, *combat, *health);
         player->AddComponent<rumbo::EnemyDetection>();
         auto* g = e.CreateObject("Group");
         g->SetActive(false);

@@ -2,6 +2,7 @@
 // A small fight scene built in code: the player (combat, movement, health, detection below it),
 // one enemy group with its director, a level controller, a main camera and a ground plane. Tests
 // place the enemies and drive the engine frame by frame on the fixed clock.
+#include "combat/BarePlayerObjects.h"
 #include "combat/CombatScript.h"
 #include "combat/EnemyDetection.h"
 #include "enemies/EnemyManager.h"
@@ -144,6 +145,7 @@ struct Arena {
         game->combatScript = combat;
         game->movementInput = movement;
         rumbo::test::GiveBareLevelObjects(e, *game);
+        rumbo::test::GiveBarePlayerObjects(e, *combat, *health);
 
         Step(); // first frame: every component finds its references
     }

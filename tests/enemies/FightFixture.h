@@ -2,6 +2,7 @@
 // A small fight scene built in code: the player (combat, health, detection) at the origin and one
 // enemy group whose enemies carry the animator, capsule and punch sound they have in the game.
 // Frames run on the fixed 1/60 s clock with a seed.
+#include "combat/BarePlayerObjects.h"
 #include "combat/CombatScript.h"
 #include "combat/EnemyDetection.h"
 #include "enemies/EnemyManager.h"
@@ -96,6 +97,7 @@ struct FightFixture {
         health->maxHealth = playerHealth;
         combat = player->AddComponent<CombatScript>();
         detection = player->AddComponent<EnemyDetection>();
+        test::GiveBarePlayerObjects(engine, *combat, *health);
         group = engine.CreateObject("EnemyGroup");
         group->SetActive(false); // the level holds its groups inactive until it picks one
         director = group->AddComponent<EnemyManager>();

@@ -3,6 +3,7 @@
 // player, the camera root, and three one-enemy groups per environment, all in the state the scene
 // holds them at load (groups, panels and play interface inactive; play components disabled).
 // Frames run on the fixed 1/60 s clock with a seed.
+#include "combat/BarePlayerObjects.h"
 #include "combat/CombatScript.h"
 #include "combat/EnemyDetection.h"
 #include "enemies/EnemyManager.h"
@@ -208,6 +209,7 @@ struct LevelFixture {
         health->maxHealth = maxHealth;
         health->healthBar = healthBar;
         player->AddComponent<EnemyDetection>();
+        GiveBarePlayerObjects(engine, *combat, *health);
 
         auto* root = engine.CreateObject("CameraRoot");
         root->AddComponent<FollowPlayerRoot>()->player = player;

@@ -21,8 +21,10 @@ TEST(PlayerHealth, StartsFullAndEachHitLowersTheBarUntilTheTwentiethKills) {
         EXPECT_FALSE(f.health->IsDead());
     }
     EXPECT_EQ(log.Count("PlayerDead"), 0);
+    f.health->damageSound->Stop();
     f.health->TakeDamage(5);
     EXPECT_TRUE(f.health->IsDead());
+    EXPECT_TRUE(f.health->damageSound->isPlaying()) << "the killing hit still sounds";
     EXPECT_EQ(f.health->currentHealth, 0);
     EXPECT_EQ(log.Count("PlayerDead"), 1);
 }
