@@ -226,18 +226,25 @@ def profile_figures(build, top=12):
     for n, frames in ((4, 20000), (1024, 300)):
         with tempfile.TemporaryDirectory(prefix="rumbo-prof-") as tmp:
             data = Path(tmp) / "perf.data"
-            rec = subprocess.run(["perf", "record", "-F", "2000", "-o", str(data), str(exe), "Environment1", str(n),
-                                  str(frames)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            # With call chains perf script gives offsets within the binary, which addr2line reads;
+            # only each sample's first entry (where the time went) is used.
+            rec = subprocess.run(["perf", "record", "-g", "-F", "2000", "-o", str(data), str(exe), "Environment1",
+                                  str(n), str(frames)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             if rec.returncode != 0:
                 print(f"profile: perf record failed: {rec.stderr.strip()[-300:]}")
                 return
             script = subprocess.run(["perf", "script", "-i", str(data), "-F", "ip,dso"], stdout=subprocess.PIPE,
                                     stderr=subprocess.DEVNULL, text=True).stdout
         hits, libs = {}, {}
+        first = True
         for line in script.splitlines():
             parts = line.split(None, 1)
             if len(parts) != 2:
+                first = True
                 continue
+            if not first:
+                continue
+            first = False
             dso = parts[1].strip("()")
             if dso.endswith("/level_profile"):
                 hits[int(parts[0], 16)] = hits.get(int(parts[0], 16), 0) + 1
@@ -249,7 +256,7 @@ def profile_figures(build, top=12):
                                stdout=subprocess.PIPE, text=True).stdout.splitlines()[0::2]
         by = dict(libs)
         for a, name in zip(addrs, names):
-            name = re.sub(r"\(.*", "", name)
+            name = re.sub(r"\(.*", "", name)[:100]
             by[name] = by.get(name, 0) + hits[a]
         total = sum(by.values()) or 1
         print(f"profile, N = {n} (self time, {total} samples, set-up included):")

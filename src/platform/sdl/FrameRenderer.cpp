@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace platform::sdl {
@@ -60,9 +61,12 @@ void FrameRenderer::Draw(engine::Engine& e, int width, int height) {
     if (width <= 0 || height <= 0) return;
     scene_.Draw(e, width, height, *meshes_, *textures_);
 
+    const auto uiStart = std::chrono::steady_clock::now();
     list_.Clear();
     frameTextures_.clear();
     CanvasPainter::Paint(e, list_, {&font_, &bold_}, sprites_, frameTextures_, width, height);
+    listSeconds_ = scene_.stats().listSeconds +
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - uiStart).count();
     for (const auto& t : frameTextures_)
         textures_->Get(t);
     std::vector<sdk::BannerState> banners;
@@ -75,8 +79,10 @@ void FrameRenderer::Draw(engine::Engine& e, int width, int height) {
     if (showStats) {
         const auto& st = scene_.stats();
         char line[160];
-        std::snprintf(line, sizeof line, "%.0f fps  %d draws  %d tris  %d culled", double(framesPerSecond),
-                      st.drawCalls, st.triangles, st.culled);
+        std::snprintf(line, sizeof line,
+                      "%.0f fps  %d draws  %d tris  %d culled  game %.2f ms  lists %.2f ms  %s",
+                      double(framesPerSecond), st.drawCalls, st.triangles, st.culled, logicSeconds * 1000,
+                      listSeconds_ * 1000, std::string(QualityName(quality_)).c_str());
         TextLayout::Style s;
         s.fontSize = 16;
         s.horizontal = TextLayout::Align::Start;

@@ -43,6 +43,10 @@ public:
 
     bool showStats = false;
     float framesPerSecond = 0; // shown with the stats
+    double logicSeconds = 0;   // the game's frame before this picture, shown with the stats
+    // CPU time of the last Draw spent on the game's side: the scene's draw lists and batches and
+    // the interface's (the GL calls and what the driver does with them are not in it).
+    double listSeconds() const { return listSeconds_; }
 
 private:
     FontAtlas font_, bold_;
@@ -56,6 +60,7 @@ private:
     AdPainter::Layout adLayout_;
     uint64_t frames_ = 0;
     bool software_ = false;
+    double listSeconds_ = 0;
     QualityTier quality_ = QualityTier::High;
 };
 

@@ -16,6 +16,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -91,6 +92,7 @@ void SceneRenderer::Draw(engine::Engine& e, int width, int height, GlMeshCache& 
 
 void SceneRenderer::DrawCamera(engine::Engine& e, const SceneDrawList::View& view, int width, int height,
                                bool first, GlMeshCache& meshes, GlTextureCache& textures) {
+    const auto listStart = std::chrono::steady_clock::now();
     glm::vec3 focus = ShadowMap::Focus(view);
     list_.Build(e, view, focus, settings.shadowRadius);
     stats_.culled += int(list_.culled);
@@ -100,6 +102,7 @@ void SceneRenderer::DrawCamera(engine::Engine& e, const SceneDrawList::View& vie
     glm::mat4 lightVP =
         ShadowMap::Matrix(focus, light_.direction, settings.shadowRadius, settings.shadowMapSize);
     BuildBatches(view, height, meshes, textures);
+    stats_.listSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - listStart).count();
     UploadInstances();
     if (shadows) shadows = ShadowPass(lightVP);
 

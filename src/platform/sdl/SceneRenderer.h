@@ -43,6 +43,7 @@ public:
         int triangles = 0;
         int culled = 0;
         int cameras = 0;
+        double listSeconds = 0; // CPU time spent building the draw lists and batches
     };
 
     SceneRenderer() = default;

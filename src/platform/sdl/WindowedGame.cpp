@@ -13,6 +13,7 @@
 #include "sdk/AppStateEventNotifier.h"
 #include "sdk/SdkRuntime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -290,7 +291,17 @@ bool WindowedGame::Step() {
     if (settings_.fixedStep) dt = settings_.fixedDt;
     if (window_.RefreshSize()) SyncScreenSize();
     host_.Frame(dt);
+    const double logic = Now() - start;
+    renderer_.logicSeconds = logic;
     renderer_.Draw(host_.engine(), window_.drawableWidth(), window_.drawableHeight());
+    if (logicCost_.size() < kCostFrames) {
+        logicCost_.push_back(float(logic));
+        listCost_.push_back(float(renderer_.listSeconds()));
+    } else {
+        logicCost_[costAt_] = float(logic);
+        listCost_[costAt_] = float(renderer_.listSeconds());
+        costAt_ = (costAt_ + 1) % kCostFrames;
+    }
     MaybeScreenshot();
     if (onFrameDrawn) onFrameDrawn();
     window_.Swap();
@@ -312,9 +323,22 @@ bool WindowedGame::Step() {
     return !host_.Finished();
 }
 
+void WindowedGame::LogCost() const {
+    if (logicCost_.empty()) return;
+    auto median = [](std::vector<float> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return double(v[v.size() / 2]) * 1000;
+    };
+    engine::Log::Infof(
+        "frames: the game's CPU a frame over the last {}: median {:.2f} ms of logic, {:.2f} ms "
+        "building what to draw ({} quality)",
+        logicCost_.size(), median(logicCost_), median(listCost_), QualityName(quality_.tier()));
+}
+
 int WindowedGame::Run() {
     while (Step()) {
     }
+    LogCost();
     if (!settings_.screenshotFile.empty() && !screenshotTaken_)
         engine::Log::Warningf("screenshot: the run ended at {:.2f} s, before --screenshot-at {:.2f}",
                               host_.engine().time.unscaledTime, settings_.screenshotAt);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -69,6 +70,7 @@ private:
     void SetFocus(bool focus);
     void SyncScreenSize();
     void MaybeScreenshot();
+    void LogCost() const;
 
     GameHost& host_;
     FrontEndSettings settings_;
@@ -79,6 +81,11 @@ private:
     FrameClock clock_;
     QualityGovernor quality_;
     double lastWait_ = 0; // the pacing sleep after the last frame
+    // The game's CPU time of the last frames (logic, and building what to draw), for the line the
+    // run ends with: the part of a frame that a faster GPU would not make shorter.
+    static constexpr size_t kCostFrames = 3600;
+    std::vector<float> logicCost_, listCost_;
+    size_t costAt_ = 0;
     bool background_ = false;
     bool focus_ = true;
     bool screenshotTaken_ = false;
