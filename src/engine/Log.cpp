@@ -3,8 +3,8 @@
 #include "engine/Trace.h"
 
 #include "engine/BoundedFile.h"
+#include "engine/RotatingFileSink.h"
 
-#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -85,8 +85,7 @@ void Log::Configure(const std::filesystem::path& logFile, bool console, bool fil
             try {
                 // Bounded by size, so the log never takes the save's disk; the previous launch's
                 // log moves to rumbo.log.1 rather than being cut.
-                auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-                    logFile.string(), kFileBytes, kOldFiles, true);
+                auto file = std::make_shared<RotatingFileSink>(logFile, kFileBytes, kOldFiles, true);
                 file->set_level(fileDebug ? spdlog::level::trace : spdlog::level::info);
                 sinks.push_back(file);
             } catch (const spdlog::spdlog_ex& e) {

@@ -38,8 +38,8 @@ public:
     // above (debug too with `fileDebug`), rotated at kFileBytes with kOldFiles kept; the previous
     // launch's file becomes rumbo.log.1. Call once at start-up. Without it, lines go to the
     // console only.
-    static constexpr size_t kFileBytes = 4u << 20;
-    static constexpr size_t kOldFiles = 3;
+    static constexpr size_t kFileBytes = 2u << 20;
+    static constexpr size_t kOldFiles = 2;
     static void Configure(const std::filesystem::path& logFile, bool console = true, bool fileDebug = false);
     // Lines below Info are not sent to the console (tests and benchmarks keep them quiet).
     static void SetConsole(bool on);

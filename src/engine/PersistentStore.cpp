@@ -208,6 +208,7 @@ void PersistentStore::Refresh() {
 bool PersistentStore::OpenReadOnly() {
     // A WAL store can only be read where its side files exist or can be made; in a directory we
     // may not write to, "immutable" reads the main file as it was last checkpointed.
+    if (!BoundedFile::NotRegular(path_).empty()) return false;
     const std::string uri = FileUri(path_);
     for (const std::string& name : {uri + "?mode=ro", uri + "?mode=ro&immutable=1"}) {
         Close();

@@ -7,10 +7,10 @@
 #include "engine/Trace.h"
 
 #include "engine/BoundedFile.h"
+#include "engine/RotatingFileSink.h"
 
 #include <nlohmann/json.hpp>
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/rotating_file_sink.h>
 
 namespace sdk {
 
@@ -41,8 +41,7 @@ void StatlyService::OpenFile() {
     std::string why = engine::BoundedFile::NotRegular(path_); // a FIFO would block the open
     if (why.empty()) {
         try {
-            auto sink =
-                std::make_shared<spdlog::sinks::rotating_file_sink_st>(path_.string(), kFileBytes, kOldFiles);
+            auto sink = std::make_shared<engine::RotatingFileSink>(path_, kFileBytes, kOldFiles, false);
             sink->set_formatter(std::make_unique<spdlog::pattern_formatter>("%v"));
             out_ = sink;
         } catch (const spdlog::spdlog_ex& e) {
