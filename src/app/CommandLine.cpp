@@ -2,10 +2,18 @@
 
 #include "Version.h"
 
+#include "engine/BoundedFile.h"
+#include "engine/input/ScriptedInput.h"
+#include "sdk/RemoteConfigService.h"
+#include "sdk/SdkSettings.h"
+
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <regex>
 
 namespace app {
@@ -22,14 +30,45 @@ std::filesystem::path XdgDir(const char* var, const char* fallback) {
     return HomeDir() / fallback / "rumbo";
 }
 
-// Checks a file exists and can be read; CLI11's ExistingFile does not check permission.
-std::string ReadableFile(const std::string& p) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) return "no such file: " + p;
-    std::ifstream f(p);
-    if (!f) return "cannot read file: " + p;
-    return {};
+// A file the run will read: there, a regular file, readable and not beyond what its loader takes
+// (the loader checks again when it reads). CLI11's ExistingFile checks none of the rest.
+CLI::Validator ReadableFile(size_t maxBytes) {
+    return CLI::Validator(
+        [maxBytes](const std::string& p) {
+            std::string why = engine::BoundedFile::Check(p, maxBytes);
+            return why.empty() ? why : p + ": " + why;
+        },
+        "FILE");
 }
+
+// A bound as a person writes it: 0.1, 1e-04, 3600.
+std::string Readable(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// A finite number within [lo, hi] (above lo when lowOpen). CLI11's ranges let NaN through (every
+// comparison with it is false) and print an unbounded side as 309 digits.
+CLI::Validator Number(double lo, double hi, bool lowOpen = false) {
+    return CLI::Validator(
+        [=](const std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0') return {}; // not a number: the conversion says so
+            if (!std::isfinite(v)) return "must be a finite number, not " + text;
+            const bool low = lowOpen ? !(v > lo) : !(v >= lo);
+            if (low || !(v <= hi)) {
+                const std::string from = (lowOpen ? "more than " : "at least ") + Readable(lo);
+                return "must be " + (std::isfinite(hi) ? from + " and at most " + Readable(hi) : from) +
+                       ", not " + text;
+            }
+            return {};
+        },
+        "NUMBER");
+}
+
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -52,19 +91,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
     app.add_flag("--headless", o.headless, "Run without a window, on the fixed clock");
     app.add_flag("--realtime", o.realtime, "Pace the headless clock to the wall clock");
+    app.add_flag("--verbose", o.verbose, "Info lines of the log on the console too");
     app.add_flag("--dev", o.dev, "Development facilities: debug keys, scene reload, overlay");
-    app.add_option("--data-dir", dataDir, "Where the save file, log and analytics go");
+    auto* dataDirOption = app.add_option("--data-dir", dataDir, "Where the save file, log and analytics go");
     app.add_option("--seed", o.seed, "Seed of the random generator (a seed replays a run)");
     app.add_option("--fixed-dt", o.fixedDt, "Seconds per frame of the fixed clock (headless, --fixed-step)")
-        ->check(CLI::Range(1e-4, 0.1));
+        ->check(Number(1e-4, 0.1));
     app.add_option("--time-limit", timeLimit, "End after this many seconds of unscaled time")
-        ->check(CLI::PositiveNumber);
-    auto fileCheck = CLI::Validator(ReadableFile, "FILE");
-    app.add_option("--input", inputFile, "Scripted input, JSON Lines")->check(fileCheck);
+        ->check(Number(0, kUnbounded, true));
+    app.add_option("--input", inputFile, "Scripted input, JSON Lines")
+        ->check(ReadableFile(engine::ScriptedInput::kMaxScriptBytes));
     app.add_option("--trace", traceFile, "Write the event trace, JSON Lines");
     app.add_flag("--autoplay", o.autoplay, "A bot plays the game");
-    app.add_option("--levels", levels, "End after this many finished levels")->check(CLI::PositiveNumber);
-    app.add_option("--remote-config", remoteConfig, "Remote configuration document (JSON)")->check(fileCheck);
+    app.add_option("--levels", levels, "End after this many finished levels")->check(Number(1, kUnbounded));
+    app.add_option("--remote-config", remoteConfig, "Remote configuration document (JSON)")
+        ->check(ReadableFile(sdk::RemoteConfigService::kMaxDocumentBytes));
     app.add_option("--window", window, "Window size, WxH");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     app.add_option("--max-fps", o.maxFps, "Cap the windowed frame rate (30, 60...; 0: unpaced, no vsync)")
@@ -77,14 +118,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         ->check(CLI::IsMember({"low", "medium", "high"}));
     app.add_option("--screenshot", screenshot, "Write a PNG of one frame");
     app.add_option("--screenshot-at", screenshotAt, "Unscaled time of the screenshot frame")
-        ->check(CLI::NonNegativeNumber);
+        ->check(Number(0, kUnbounded));
     auto* dev = app.add_option_group("development");
     dev->add_option("--level", o.level, "Start a fight at once in Environment1, Environment2 or Environment3")
         ->check(CLI::IsMember({"Environment1", "Environment2", "Environment3"}));
     dev->add_option("--scene", o.scene, "Start at this scene of the build list");
     dev->add_option("--sdk-config", sdkConfig,
                     "How the ad, analytics and remote-config stand-ins behave (JSON)")
-        ->check(fileCheck);
+        ->check(ReadableFile(sdk::SdkSettings::kMaxFileBytes));
 
     std::vector<std::string> rev(args.rbegin(), args.rend());
     if (!rev.empty()) rev.pop_back(); // program name
@@ -124,6 +165,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         o.windowHeight = std::stoi(m[2]);
         if (o.windowWidth < 160 || o.windowHeight < 120) return fail("--window is smaller than 160x120");
     }
+    // An empty name must not quietly become the player's real save.
+    if (dataDirOption->count() > 0 && dataDir.empty()) return fail("--data-dir needs a directory name");
     if (!screenshot.empty() && screenshotAt < 0) return fail("--screenshot needs --screenshot-at SECONDS");
     if (screenshot.empty() && screenshotAt >= 0) return fail("--screenshot-at needs --screenshot FILE");
     if (!o.level.empty() && !o.scene.empty()) return fail("--level and --scene cannot be used together");

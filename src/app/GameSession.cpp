@@ -20,7 +20,8 @@ struct GameSession::Extras {
 };
 
 GameSession::GameSession(const RunOptions& options) : options_(options) {
-    engine::Log::Configure(options_.logFile);
+    // Debug lines (the director's count every frame) reach the file only in development.
+    engine::Log::Configure(options_.logFile, options_.dev || options_.verbose, options_.dev);
     engine::EngineOptions eo;
     engine_ = std::make_unique<engine::Engine>(eo);
     engine::Engine& e = *engine_;
@@ -30,6 +31,8 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     e.device.screenWidth = options_.windowWidth;
     e.device.screenHeight = options_.windowHeight;
     e.SetStore(std::make_unique<engine::PersistentStore>(options_.dataDir / "save.db"));
+    // Writes that failed (a lock, a full disk) are tried again on a short backoff, paused or not.
+    e.AddHook(engine::Phase::Draw, [&e] { e.store().Poll(); });
 
     rumbo::RunSettings::Reset();
     rumbo::RunSettings::dev = options_.dev;
@@ -83,7 +86,8 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
 }
 
 void GameSession::Fail(const std::string& message) {
-    engine::Log::Error(message);
+    // One line on the console (the one below); the log file and the trace keep it too.
+    engine::Log::Info("Run stopped: " + message);
     std::fprintf(stderr, "rumbo: %s\n", message.c_str());
     if (endReason_ == EndReason::None) failure_ = message;
     Quit(EndReason::Error);
@@ -110,6 +114,12 @@ std::string GameSession::endReasonText() const {
 }
 
 GameSession::~GameSession() {
+    // The last chance for writes that are still waiting for the disk; said before the trace ends.
+    if (!engine_->store().SaveNow())
+        engine::Log::Errorf(
+            "Progress of this run could not be written to {} before quitting; it keeps what it "
+            "last saved.",
+            engine_->store().path().string());
     if (engine::Trace::Enabled()) engine::Trace::Emit("end", {{"reason", endReasonText()}});
     engine_.reset();
     trace_.reset();

@@ -11,6 +11,7 @@ struct RunOptions {
     bool headless = false;
     bool realtime = false;
     bool dev = false;
+    bool verbose = false;          // info lines on the console too
     std::filesystem::path dataDir; // resolved: never empty after ParseCommandLine
     std::filesystem::path logFile; // resolved
     uint64_t seed = 1;

@@ -8,6 +8,7 @@
 #include "content/FightTuning.h"
 #include "content/OffscreenArrows.h"
 #include "content/PromptPulse.h"
+#include "content/SaveNotice.h"
 #include "content/Sounds.h"
 #include "content/UiKit.h"
 #include "engine/Engine.h"
@@ -240,6 +241,9 @@ FightInterface BuildFightInterface(engine::Scene& s) {
                        Palette::secondary, Key::M, GamepadButton::North);
     }
     ui.levelFailedPanel->SetActive(false);
+
+    // Last, so it shows over the result panels too: progress is saved as they appear.
+    SaveNotice::Make(canvas, 104);
     return ui;
 }
 

@@ -5,6 +5,7 @@
 #include "content/LoadingTip.h"
 #include "content/MeshKit.h"
 #include "content/PlayOptionRows.h"
+#include "content/SaveNotice.h"
 #include "content/Sounds.h"
 #include "content/Textures.h"
 #include "content/UiKit.h"
@@ -227,6 +228,7 @@ void BuildMainMenu(engine::Scene& s) {
         menu->ButtonClick("settingsButton");
         menu->OpenSettings();
     });
+    SaveNotice::Make(root, 24);
 }
 
 void BuildAdTestScene(engine::Scene& s) {

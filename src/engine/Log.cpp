@@ -3,7 +3,9 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Trace.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include "engine/BoundedFile.h"
+#include "engine/RotatingFileSink.h"
+
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -87,25 +89,33 @@ void Log::DetachMainThread(const MainThreadQueue& queue) {
     if (s.mainQueue == &queue) s.mainQueue = nullptr;
 }
 
-void Log::Configure(const std::filesystem::path& logFile, bool console) {
+void Log::Configure(const std::filesystem::path& logFile, bool console, bool fileDebug) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     std::vector<spdlog::sink_ptr> sinks;
     auto con = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
     con->set_level(console ? spdlog::level::info : spdlog::level::warn);
     sinks.push_back(con);
+    auto warn = [&](const std::string& text) {
+        con->log(spdlog::details::log_msg("rumbo", spdlog::level::warn, text));
+    };
     if (!logFile.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(logFile.parent_path(), ec);
-        try {
-            auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFile.string(), true);
-            file->set_level(spdlog::level::trace);
-            file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
-            sinks.push_back(file);
-        } catch (const spdlog::spdlog_ex& e) {
-            con->log(spdlog::details::log_msg(
-                "rumbo", spdlog::level::warn,
-                fmt::format("cannot open log file {}: {}", logFile.string(), e.what())));
+        // Opening a FIFO for writing would wait for a reader for ever.
+        if (std::string why = BoundedFile::NotRegular(logFile); !why.empty()) {
+            warn(fmt::format("cannot open log file {}: it {}; logging to the console only", logFile.string(),
+                             why));
+        } else {
+            try {
+                // Bounded by size, so the log never takes the save's disk; the previous launch's
+                // log moves to rumbo.log.1 rather than being cut.
+                auto file = std::make_shared<RotatingFileSink>(logFile, kFileBytes, kOldFiles, true);
+                file->set_level(fileDebug ? spdlog::level::trace : spdlog::level::info);
+                sinks.push_back(file);
+            } catch (const spdlog::spdlog_ex& e) {
+                warn(fmt::format("cannot open log file {}: {}", logFile.string(), e.what()));
+            }
         }
     }
     auto l = std::make_shared<spdlog::logger>("rumbo", sinks.begin(), sinks.end());
@@ -113,6 +123,14 @@ void Log::Configure(const std::filesystem::path& logFile, bool console) {
     if (sinks.size() > 1) sinks[1]->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
     l->set_level(spdlog::level::trace);
     l->flush_on(spdlog::level::info);
+    // A full disk makes every file write fail: say so once, not once a second for the whole run.
+    l->set_error_handler([con, said = std::make_shared<bool>(false)](const std::string& msg) {
+        if (*said) return;
+        *said = true;
+        con->log(spdlog::details::log_msg(
+            "rumbo", spdlog::level::warn,
+            fmt::format("the log file cannot be written ({}); later lines may be lost", msg)));
+    });
     s.logger = l;
     s.console = console;
     s.mainThread = std::this_thread::get_id();

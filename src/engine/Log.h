@@ -33,9 +33,13 @@ public:
         Error(fmt::format(f, std::forward<A>(a)...));
     }
 
-    // Console gets info and above; the file (if any) gets everything. Call once at start-up.
-    // Without it, lines go to the console only.
-    static void Configure(const std::filesystem::path& logFile, bool console = true);
+    // Console gets warnings and above (info too with `console`); the file (if any) gets info and
+    // above (debug too with `fileDebug`), rotated at kFileBytes with kOldFiles kept; the previous
+    // launch's file becomes rumbo.log.1. Call once at start-up. Without it, lines go to the
+    // console only.
+    static constexpr size_t kFileBytes = 2u << 20;
+    static constexpr size_t kOldFiles = 2;
+    static void Configure(const std::filesystem::path& logFile, bool console = true, bool fileDebug = false);
     // Lines below Info are not sent to the console (tests and benchmarks keep them quiet).
     static void SetConsole(bool on);
     static void Shutdown();

@@ -1,14 +1,26 @@
 #include "engine/PersistentStore.h"
 
+#include "engine/BoundedFile.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 
 namespace engine {
 namespace {
+
+// Foreground writes wait this long for another game's transaction to end; retries barely wait,
+// so a lock held for seconds elsewhere never freezes the frame.
+constexpr int kBusyWaitMs = 2000;
+constexpr int kRetryBusyWaitMs = 50;
+constexpr double kFirstBackoff = 0.5; // seconds of real time, doubling up to kMaxBackoff
+constexpr double kMaxBackoff = 8.0;
 
 // Error codes that say the file's contents are not a store, as opposed to the file being out of
 // reach for now (permissions, a lock held by another process, an I/O error).
@@ -32,33 +44,83 @@ std::filesystem::path AsideName(const std::filesystem::path& original) {
     return candidate;
 }
 
+int64_t Clamp(int64_t v, int64_t lo, int64_t hi) {
+    return std::min(std::max(v, lo), hi);
+}
+
+// The nearest integer a REAL stands for, held to what an integer column can keep.
+int64_t NearestInteger(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+    if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(std::llround(d));
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 PersistentStore::PersistentStore() = default;
 
 PersistentStore::PersistentStore(const std::filesystem::path& file) : path_(file) {
+    Open(true);
+}
+
+PersistentStore::~PersistentStore() {
+    SaveNow();
+    Close();
+}
+
+bool PersistentStore::SaveNow() {
+    if (path_.empty()) return true;
+    if (!pending_.empty()) Flush(false);
+    return pending_.empty();
+}
+
+std::string PersistentStore::FileUri(const std::filesystem::path& file) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : file.string()) {
+        const bool plain = std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+void PersistentStore::Open(bool mayMoveAside) {
     const OpenResult first = OpenFile();
     if (first == OpenResult::Ok) return;
     Close();
-    values_.clear();
     std::error_code ec;
-    const bool existed = std::filesystem::exists(path_, ec);
+    const bool existed = std::filesystem::exists(path_, ec) || std::filesystem::is_symlink(path_, ec);
     if (first == OpenResult::Unreachable && existed) {
-        // A save we cannot reach is still a save: leave it alone for the next run.
-        Log::Errorf("Cannot open save file {} ({}); progress is kept in memory for this run only.", path_.string(),
-                    lastError_);
-        writeFailed_ = true;
+        // A save we cannot reach is still a save: leave it alone, and try it again later.
+        Failed(lastCode_, lastError_);
         return;
     }
     if (first == OpenResult::NotAStore && existed) {
+        if (!mayMoveAside) {
+            Failed(Problem::Other, "the file is not a valid store");
+            return;
+        }
         // Not a store: keep the file for whoever wants to look at it, start afresh.
         const auto aside = AsideName(path_);
         std::filesystem::rename(path_, aside, ec);
         if (ec) {
+            failureLogged_ = true;
+            problem_ = Problem::Other;
             Log::Errorf("Save file {} is not a valid store and could not be moved aside ({}); "
                         "playing without saving.",
                         path_.string(), ec.message());
-            writeFailed_ = true;
+            path_.clear(); // never write into another program's file
             return;
         }
         for (const char* suffix : {"-wal", "-shm"}) {
@@ -74,17 +136,14 @@ PersistentStore::PersistentStore(const std::filesystem::path& file) : path_(file
     }
     if (OpenFile() != OpenResult::Ok) {
         Close();
-        values_.clear();
-        Log::Errorf("Cannot create save file {}; progress is kept in memory for this run only.", path_.string());
-        writeFailed_ = true;
+        Failed(lastCode_, "cannot create it (" + lastError_ + ")");
     }
 }
-
-PersistentStore::~PersistentStore() { Close(); }
 
 void PersistentStore::Close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    readOnly_ = false;
 }
 
 bool PersistentStore::Exec(const char* sql) {
@@ -94,53 +153,129 @@ bool PersistentStore::Exec(const char* sql) {
     return rc == SQLITE_OK;
 }
 
-bool PersistentStore::ReadAll() {
+bool PersistentStore::ReadTable(Table& out) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM store", -1, &st, nullptr) != SQLITE_OK) {
         if (st) sqlite3_finalize(st);
         return false;
     }
+    out.clear();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const unsigned char* k = sqlite3_column_text(st, 0);
-        if (k) values_[reinterpret_cast<const char*>(k)] = sqlite3_column_int(st, 1);
+        if (!k) continue;
+        std::string key = reinterpret_cast<const char*>(k);
+        switch (sqlite3_column_type(st, 1)) {
+        case SQLITE_INTEGER:
+            out[key] = sqlite3_column_int64(st, 1);
+            break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(st, 1);
+            out[key] = NearestInteger(d);
+            if (oddValuesLogged_.insert(key).second)
+                Log::Warningf("Save file {}: \"{}\" holds {}, not an integer; it reads as {}", path_.string(),
+                              key, d, out[key]);
+            break;
+        }
+        default:
+            // Text, a blob or nothing: not a number the game wrote. Reads as absent.
+            if (oddValuesLogged_.insert(key).second)
+                Log::Warningf("Save file {}: \"{}\" does not hold a number; it reads as 0", path_.string(),
+                              key);
+            break;
+        }
     }
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
 }
 
+void PersistentStore::Refresh() {
+    if (!db_) return;
+    sqlite3_stmt* st = nullptr;
+    int64_t version = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int64(st, 0);
+    if (st) sqlite3_finalize(st);
+    if (version < 0 || version == dataVersion_) return;
+    Table fresh;
+    if (ReadTable(fresh)) {
+        disk_ = std::move(fresh);
+        dataVersion_ = version;
+    }
+}
+
 bool PersistentStore::OpenReadOnly() {
     // A WAL store can only be read where its side files exist or can be made; in a directory we
     // may not write to, "immutable" reads the main file as it was last checkpointed.
-    const std::string uri = "file:" + path_.string();
+    if (!BoundedFile::NotRegular(path_).empty()) return false;
+    const std::string uri = FileUri(path_);
     for (const std::string& name : {uri + "?mode=ro", uri + "?mode=ro&immutable=1"}) {
         Close();
-        values_.clear();
-        if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
-            ReadAll())
+        if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+                SQLITE_OK &&
+            ReadTable(disk_)) {
+            readOnly_ = true;
             return true;
+        }
     }
     Close();
-    values_.clear();
     return false;
+}
+
+bool PersistentStore::IsForeign() {
+    sqlite3_stmt* st = nullptr;
+    bool foreign = false;
+    if (sqlite3_prepare_v2(
+            db_,
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+            "ESCAPE '\\'",
+            -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != "store")
+                foreign = true;
+    }
+    if (st) sqlite3_finalize(st);
+    if (foreign) return true;
+    // A table named like ours but made by someone else: it must have our two columns.
+    int columns = 0, ours = 0;
+    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(store)", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++columns;
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            ours += name == "key" || name == "value";
+        }
+    }
+    if (st) sqlite3_finalize(st);
+    return columns > 0 && (columns != 2 || ours != 2);
 }
 
 PersistentStore::OpenResult PersistentStore::OpenFile() {
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        auto p = path_;
+        p += suffix;
+        if (std::string why = BoundedFile::NotRegular(p); !why.empty()) {
+            lastError_ = p.filename().string() + " " + why;
+            lastCode_ = SQLITE_CANTOPEN;
+            return OpenResult::Unreachable;
+        }
+    }
     const bool existed = std::filesystem::exists(path_, ec);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         lastError_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        lastCode_ = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
         // A read-only file still lets us read what was saved.
         if (existed && OpenReadOnly()) {
-            ReportWriteFailure("the save file is read-only");
+            Failed(Problem::ReadOnly, "the save file is read-only");
             return OpenResult::Ok;
         }
         Close();
         return OpenResult::Unreachable;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
     // quick_check reads every page: a damaged or foreign file fails here rather than mid-game.
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
@@ -149,6 +284,7 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
     const bool ok = checked && std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
     const int code = sqlite3_extended_errcode(db_);
     lastError_ = sqlite3_errmsg(db_);
+    lastCode_ = code;
     if (st) sqlite3_finalize(st);
     if (!ok) {
         // quick_check answered with a list of problems, or the file is not a database at all.
@@ -156,10 +292,15 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
         // Could not even be read this way (a WAL store in a directory we may not write to, a
         // lock): read it without writing if we can, and never call it corrupt.
         if (existed && OpenReadOnly()) {
-            ReportWriteFailure(lastError_);
+            Failed(code, lastError_);
             return OpenResult::Ok;
         }
         return OpenResult::Unreachable;
+    }
+    // Another program's database is not ours to write into.
+    if (IsForeign()) {
+        lastError_ = "it holds tables that are not the game's";
+        return OpenResult::NotAStore;
     }
     // WAL keeps the last committed write intact if the process dies in the middle of the next one.
     Exec("PRAGMA journal_mode=WAL");
@@ -167,69 +308,246 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
     if (!Exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
         const int createCode = sqlite3_extended_errcode(db_);
         lastError_ = sqlite3_errmsg(db_);
+        lastCode_ = createCode;
         // A valid database we may not write to (read-only directory): read what is there.
-        if (ReadAll()) {
-            ReportWriteFailure(lastError_);
+        if (ReadTable(disk_)) {
+            Failed(createCode, lastError_);
+            readOnly_ = true;
             return OpenResult::Ok;
         }
         // Readable database without our table, and no way to add it.
         return MeansNotAStore(createCode) ? OpenResult::NotAStore : OpenResult::Unreachable;
     }
-    if (!ReadAll()) {
+    if (!ReadTable(disk_)) {
         const int readCode = sqlite3_extended_errcode(db_);
         lastError_ = sqlite3_errmsg(db_);
+        lastCode_ = readCode;
         return MeansNotAStore(readCode) ? OpenResult::NotAStore : OpenResult::Unreachable;
     }
+    dataVersion_ = -1;
+    Refresh();
     return OpenResult::Ok;
 }
 
-void PersistentStore::ReportWriteFailure(const std::string& what) {
-    if (writeFailed_) return;
-    writeFailed_ = true;
-    Log::Errorf("Cannot write save file {}: {}. Progress is kept in memory for this run only.", path_.string(), what);
-}
-
-int PersistentStore::GetInt(const std::string& key, int defaultValue) const {
-    auto it = values_.find(key);
-    return it == values_.end() ? defaultValue : it->second;
-}
-
-bool PersistentStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
-
-void PersistentStore::SetInt(const std::string& key, int value) {
-    values_[key] = value;
-    // The trace record comes after the commit: a record in the trace is a write the store has
-    // acknowledged, which is what the save-durability check holds a killed run to.
-    WriteValue(key, value);
-    if (Trace::Enabled()) Trace::Emit("store", {{"key", key}, {"value", value}});
-}
-
-void PersistentStore::WriteValue(const std::string& key, int value) {
-    if (!db_ || writeFailed_) return;
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "INSERT INTO store(key, value) VALUES(?1, ?2) "
-                                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 2, value);
-        rc = sqlite3_step(st);
+void PersistentStore::Failed(int code, const std::string& what) {
+    Problem p = Problem::Other;
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        p = Problem::DiskFull;
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        p = Problem::Locked;
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        p = Problem::ReadOnly;
+        break;
+    case SQLITE_CANTOPEN:
+        if (::access(path_.parent_path().c_str(), W_OK) != 0) p = Problem::ReadOnly;
+        break;
+    default:
+        break;
     }
-    if (st) sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) ReportWriteFailure(sqlite3_errmsg(db_));
+    Failed(p, what);
+}
+
+void PersistentStore::Failed(Problem problem, const std::string& what) {
+    problem_ = problem;
+    backoff_ = backoff_ <= 0 ? kFirstBackoff : std::min(backoff_ * 2, kMaxBackoff);
+    nextRetry_ = SteadySeconds() + backoff_;
+    if (failureLogged_) return;
+    failureLogged_ = true;
+    Log::Errorf(
+        "Cannot use save file {}: {}; progress is kept in memory and saved as soon as the file can be "
+        "written.",
+        path_.string(), what);
+}
+
+void PersistentStore::Recovered() {
+    if (problem_ != Problem::None) Log::Infof("Progress is being kept again in {}", path_.string());
+    problem_ = Problem::None;
+    failureLogged_ = false;
+    backoff_ = 0;
+}
+
+std::optional<int64_t> PersistentStore::Apply(const Op& op, std::optional<int64_t> value) {
+    switch (op.kind) {
+    case Op::Kind::Set:
+        return op.value;
+    case Op::Kind::Delete:
+        return std::nullopt;
+    case Op::Kind::Add: {
+        int64_t sum;
+        const int64_t base = Clamp(value.value_or(0), op.lo, op.hi);
+        if (__builtin_add_overflow(base, op.value, &sum))
+            sum = op.value > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+        return Clamp(sum, op.lo, op.hi);
+    }
+    case Op::Kind::Max:
+        return value ? std::max(*value, op.value) : op.value;
+    }
+    return value;
+}
+
+std::optional<int64_t> PersistentStore::View(const std::string& key) const {
+    std::optional<int64_t> v;
+    if (auto it = disk_.find(key); it != disk_.end()) v = it->second;
+    if (auto it = pending_.find(key); it != pending_.end())
+        for (const Op& op : it->second)
+            v = Apply(op, v);
+    return v;
+}
+
+int64_t PersistentStore::GetInt(const std::string& key, int64_t defaultValue) {
+    Refresh();
+    return View(key).value_or(defaultValue);
+}
+
+int64_t PersistentStore::GetInRange(const std::string& key, int64_t lo, int64_t hi) {
+    const int64_t v = GetInt(key);
+    const int64_t held = Clamp(v, lo, hi);
+    if (held != v && rangeLogged_.insert(key).second)
+        Log::Warningf("Stored \"{}\" is {}, outside what the game counts ({} to {}); it reads as {}", key, v,
+                      lo, hi, held);
+    return held;
+}
+
+bool PersistentStore::HasKey(const std::string& key) {
+    Refresh();
+    return View(key).has_value();
+}
+
+void PersistentStore::SetInt(const std::string& key, int64_t value) {
+    Record(key, {Op::Kind::Set, value});
+}
+
+int64_t PersistentStore::AddInt(const std::string& key, int64_t delta, int64_t lo, int64_t hi) {
+    return Record(key, {Op::Kind::Add, delta, lo, hi});
+}
+
+int64_t PersistentStore::MaxInt(const std::string& key, int64_t value) {
+    return Record(key, {Op::Kind::Max, value});
 }
 
 void PersistentStore::DeleteKey(const std::string& key) {
-    values_.erase(key);
-    if (!db_ || writeFailed_) return;
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "DELETE FROM store WHERE key = ?1", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(st);
+    Record(key, {Op::Kind::Delete});
+}
+
+int64_t PersistentStore::Record(const std::string& key, Op op) {
+    Refresh();
+    auto& ops = pending_[key];
+    // Writes held through a long failure fold into one per key, so the list stays short.
+    const bool absolute = op.kind == Op::Kind::Set || op.kind == Op::Kind::Delete;
+    if (absolute) {
+        ops.assign(1, op);
+    } else if (!ops.empty() && (ops.front().kind == Op::Kind::Set || ops.front().kind == Op::Kind::Delete)) {
+        std::optional<int64_t> v;
+        for (const Op& o : ops)
+            v = Apply(o, v);
+        v = Apply(op, v);
+        ops.assign(1, v ? Op{Op::Kind::Set, *v} : Op{Op::Kind::Delete});
+    } else if (!ops.empty() && ops.back().kind == Op::Kind::Max && op.kind == Op::Kind::Max) {
+        ops.back().value = std::max(ops.back().value, op.value);
+    } else if (!ops.empty() && ops.back().kind == Op::Kind::Add && op.kind == Op::Kind::Add &&
+               ops.back().lo == op.lo && ops.back().hi == op.hi &&
+               (ops.back().value >= 0) == (op.value >= 0)) {
+        int64_t sum;
+        if (__builtin_add_overflow(ops.back().value, op.value, &sum))
+            sum = op.value >= 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+        ops.back().value = sum;
+    } else {
+        ops.push_back(op);
     }
-    if (st) sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) ReportWriteFailure(sqlite3_errmsg(db_));
+    const std::optional<int64_t> value = View(key);
+    if (path_.empty()) {
+        // Memory only: nothing further to wait for.
+        disk_.erase(key);
+        if (value) disk_[key] = *value;
+        pending_.erase(key);
+        if (value && Trace::Enabled()) Trace::Emit("store", {{"key", key}, {"value", *value}});
+        return value.value_or(0);
+    }
+    Flush(problem_ != Problem::None);
+    return View(key).value_or(0);
+}
+
+void PersistentStore::Poll() {
+    Poll(SteadySeconds());
+}
+
+void PersistentStore::Poll(double now) {
+    if (path_.empty() || (pending_.empty() && problem_ == Problem::None)) return;
+    if (now < nextRetry_) return;
+    Flush(true);
+}
+
+bool PersistentStore::Flush(bool retrying) {
+    if (path_.empty()) return true;
+    if (!db_ || readOnly_) {
+        // Opened for reading, or not at all: the file may have become writable.
+        Close();
+        if (OpenFile() != OpenResult::Ok || readOnly_) {
+            Close();
+            if (!db_) OpenReadOnly(); // keep reading what was saved
+            Failed(lastCode_, lastError_);
+            return false;
+        }
+    }
+    if (pending_.empty()) {
+        Recovered();
+        return true;
+    }
+    sqlite3_busy_timeout(db_, retrying ? kRetryBusyWaitMs : kBusyWaitMs);
+    Table fresh;
+    bool ok = Exec("BEGIN IMMEDIATE") && ReadTable(fresh);
+    std::vector<std::pair<std::string, int64_t>> written;
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        std::optional<int64_t> v;
+        if (auto f = fresh.find(it->first); f != fresh.end()) v = f->second;
+        for (const Op& op : it->second)
+            v = Apply(op, v);
+        sqlite3_stmt* st = nullptr;
+        const char* sql = v ? "INSERT INTO store(key, value) VALUES(?1, ?2) "
+                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value"
+                            : "DELETE FROM store WHERE key = ?1";
+        int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, it->first.c_str(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+            if (v) sqlite3_bind_int64(st, 2, *v);
+            rc = sqlite3_step(st);
+        }
+        if (st) sqlite3_finalize(st);
+        ok = rc == SQLITE_DONE;
+        if (v) {
+            fresh[it->first] = *v;
+            written.emplace_back(it->first, *v);
+        } else {
+            fresh.erase(it->first);
+        }
+    }
+    ok = ok && Exec("COMMIT");
+    if (!ok) {
+        const int code = sqlite3_extended_errcode(db_);
+        const std::string what = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+        sqlite3_busy_timeout(db_, kBusyWaitMs);
+        Failed(code, what);
+        return false;
+    }
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
+    disk_ = std::move(fresh);
+    pending_.clear();
+    dataVersion_ = -1;
+    Refresh();
+    Recovered();
+    // The trace record comes after the commit: a record in the trace is a write the store has
+    // acknowledged, which is what the save-durability check holds a killed run to.
+    if (Trace::Enabled())
+        for (const auto& [key, value] : written)
+            Trace::Emit("store", {{"key", key}, {"value", value}});
+    return true;
 }
 
 } // namespace engine

@@ -1,19 +1,34 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
 namespace engine {
 
 // Integers by key, kept in SQLite (WAL mode). Every write is its own committed transaction, so a
-// value that SetInt returned from survives the process being killed. A file that is not a valid
-// store is moved aside (never deleted) and the game starts empty. If the store cannot be written
-// (read-only directory, full disk) the error is logged once and values live on in memory, so the
-// run goes on.
+// value that a write returned from survives the process being killed. A file that is not a valid
+// store (damaged, or another program's database) is moved aside (never deleted) and the game
+// starts empty.
+//
+// Another game on the same file never loses this one's progress, nor this one the other's:
+// additions and maxima are applied to the value on disk inside the write's transaction, and a
+// read first takes in whatever the other game committed since.
+//
+// A write that fails (a lock held elsewhere, a full disk, a read-only directory) is logged once
+// and kept in memory; it is tried again with the next write and on a short backoff in real time
+// (Poll), so the latest values reach the disk as soon as it can take them. problem() says why
+// progress is not being kept, for the player's notice.
 class PersistentStore {
 public:
+    enum class Problem { None, DiskFull, Locked, ReadOnly, Other };
+
     // In memory only: tests, and the fallback when no data directory can be used.
     PersistentStore();
     explicit PersistentStore(const std::filesystem::path& file);
@@ -21,32 +36,79 @@ public:
     PersistentStore(const PersistentStore&) = delete;
     PersistentStore& operator=(const PersistentStore&) = delete;
 
-    int GetInt(const std::string& key, int defaultValue = 0) const;
-    void SetInt(const std::string& key, int value);
-    bool HasKey(const std::string& key) const;
+    int64_t GetInt(const std::string& key, int64_t defaultValue = 0);
+    // The value held to [lo, hi]; a value outside is logged once per key.
+    int64_t GetInRange(const std::string& key, int64_t lo, int64_t hi);
+    bool HasKey(const std::string& key);
+    void SetInt(const std::string& key, int64_t value);
+    // Adds to the stored value, both held to [lo, hi] (a sum stops at the bound instead of
+    // wrapping). Returns the value now stored.
+    int64_t AddInt(const std::string& key, int64_t delta, int64_t lo = std::numeric_limits<int64_t>::min(),
+                   int64_t hi = std::numeric_limits<int64_t>::max());
+    // Keeps the larger of the stored value and `value`; returns the value now stored.
+    int64_t MaxInt(const std::string& key, int64_t value);
     void DeleteKey(const std::string& key);
 
-    // True while writes reach the disk.
-    bool persistent() const { return db_ != nullptr && !writeFailed_; }
+    // Tries the unsaved writes again when their backoff has run out. Call once a frame; `now` is
+    // in seconds of real time (steady clock when omitted).
+    void Poll();
+    void Poll(double now);
+    // Tries the unsaved writes at once (before quitting); true when nothing is left unsaved.
+    bool SaveNow();
+
+    // True while every write has reached the disk.
+    bool persistent() const { return !path_.empty() && problem_ == Problem::None && pending_.empty(); }
+    Problem problem() const { return problem_; }
+    // Writes held in memory, by key, waiting for the disk.
+    size_t pendingWrites() const { return pending_.size(); }
     const std::filesystem::path& path() const { return path_; }
 
+    // Builds the SQLite URI of a file, escaping what a URI would read as query or fragment.
+    static std::string FileUri(const std::filesystem::path& file);
+
 private:
+    struct Op {
+        enum class Kind { Set, Delete, Add, Max } kind;
+        int64_t value = 0;
+        int64_t lo = 0, hi = 0; // Add's bounds
+    };
+    using Table = std::map<std::string, int64_t>;
+
     // Whether the file could be used, is not a store at all (moved aside), or could not be
-    // reached (permissions, locks, I/O), in which case it is left exactly where it is.
+    // reached (permissions, locks, I/O, not a regular file), in which case it is left where it is.
     enum class OpenResult { Ok, NotAStore, Unreachable };
+    void Open(bool mayMoveAside);
     OpenResult OpenFile();
     bool OpenReadOnly(); // what was saved, when the file or its directory cannot be written
-    bool ReadAll();
+    bool IsForeign();    // a sound database whose tables are not the store's
+    bool ReadTable(Table& out);
+    void Refresh(); // takes in another game's commits
     void Close();
     bool Exec(const char* sql);
-    void WriteValue(const std::string& key, int value); // one committed transaction
-    void ReportWriteFailure(const std::string& what);
-    std::string lastError_;
+
+    static std::optional<int64_t> Apply(const Op& op, std::optional<int64_t> value);
+    std::optional<int64_t> View(const std::string& key) const;
+    int64_t Record(const std::string& key, Op op); // queues the write, tries it, returns the new value
+    bool Flush(bool retrying);
+    void Failed(int code, const std::string& what);
+    void Failed(Problem problem, const std::string& what);
+    void Recovered();
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
-    std::map<std::string, int> values_; // mirror of the table, also the in-memory fallback
-    bool writeFailed_ = false;
+    bool readOnly_ = false; // opened for reading only: writes need the file opened again
+    std::string lastError_;
+    int lastCode_ = 0;
+    Table disk_; // what the file held when last read or written
+    std::map<std::string, std::vector<Op>> pending_;
+    int64_t dataVersion_ = -1;
+    std::set<std::string> oddValuesLogged_;
+    std::set<std::string> rangeLogged_;
+
+    Problem problem_ = Problem::None;
+    bool failureLogged_ = false;
+    double nextRetry_ = 0;
+    double backoff_ = 0;
 };
 
 } // namespace engine

@@ -21,6 +21,7 @@
 #include "player/FixRotations.h"
 #include "player/MovementInput.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -102,8 +103,8 @@ void GameManager::SetupButtons() {
 }
 
 void GameManager::SetupLevelText() {
-    levelIndex = engine::Engine::Current().store().GetInt(kLevelKey, 0);
-    levelText->SetText("LEVEL " + std::to_string(levelIndex + 1));
+    levelIndex = static_cast<int32_t>(engine::Engine::Current().store().GetInRange(kLevelKey, 0, kMaxCount));
+    levelText->SetText("LEVEL " + std::to_string(int64_t{levelIndex} + 1));
     if (auto* analytics = Analytics()) analytics->TriggerMissionStart(levelIndex);
 }
 
@@ -129,7 +130,7 @@ void GameManager::PlayGame() {
 }
 
 void GameManager::RewardHit(int reward) {
-    coins += reward;
+    coins = static_cast<int32_t>(std::clamp<int64_t>(int64_t{coins} + reward, 0, kMaxCount));
     // Off and on again, so the coin animation starts over on every reward.
     animateCoins->SetActive(false);
     animateCoins->SetActive(true);
@@ -137,8 +138,8 @@ void GameManager::RewardHit(int reward) {
 }
 
 void GameManager::SaveCoins() {
-    auto& store = engine::Engine::Current().store();
-    store.SetInt(kCurrencyKey, store.GetInt(kCurrencyKey, 0) + coins);
+    // Added inside the store's transaction: another game on the same save adds its coins too.
+    engine::Engine::Current().store().AddInt(kCurrencyKey, coins, 0, kMaxCount);
 }
 
 engine::Routine GameManager::LevelComplete(float time) {
@@ -155,8 +156,9 @@ engine::Routine GameManager::LevelComplete(float time) {
     engine::Time::SetTimeScale(0);
     if (auto* analytics = Analytics()) analytics->TriggerMissionComplete(levelIndex);
     auto& store = engine::Engine::Current().store();
-    levelIndex = store.GetInt(kLevelKey, 0) + 1;
-    store.SetInt(kLevelKey, levelIndex);
+    const int64_t reached = std::min(store.GetInRange(kLevelKey, 0, kMaxCount) + 1, kMaxCount);
+    // The larger of the two: another game on the same save may have gone further meanwhile.
+    levelIndex = static_cast<int32_t>(std::min(store.MaxInt(kLevelKey, reached), kMaxCount));
     RunSettings::LevelFinished(MenuManager::sceneName, true, coins, levelIndex);
     if (auto* ads = Ads()) {
         ads->showBothInterstitial();
@@ -173,8 +175,9 @@ engine::Routine GameManager::LevelFailed(float time) {
     resultShown_ = true;
     levelFailedPanel->SetActive(true);
     if (auto* analytics = Analytics()) analytics->TriggerMissionFailed(levelIndex);
-    RunSettings::LevelFinished(MenuManager::sceneName, false, coins,
-                               engine::Engine::Current().store().GetInt(kLevelKey, 0));
+    RunSettings::LevelFinished(
+        MenuManager::sceneName, false, coins,
+        static_cast<int32_t>(engine::Engine::Current().store().GetInRange(kLevelKey, 0, kMaxCount)));
     if (auto* ads = Ads()) {
         ads->showBothInterstitial();
         ads->showBanner();

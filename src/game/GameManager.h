@@ -4,6 +4,7 @@
 #include "engine/Routine.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     // Store keys shared with the main menu.
     static constexpr const char* kLevelKey = "Level";
     static constexpr const char* kCurrencyKey = "Currency";
+    // Both count up from 0 and stop here instead of wrapping; a stored value beyond reads as this.
+    static constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
 
     // ---- Scene references (all must be set; the groups, panels and play UI start inactive)
     engine::Ref<engine::Joystick> joystick; // movement stick (read by MovementInput)

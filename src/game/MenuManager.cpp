@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/GameManager.h"
 #include "game/LoadingScreen.h"
 #include "monetisation/Instance.h"
 #include "monetisation/MX_Manager.h"
@@ -80,7 +81,8 @@ void MenuManager::Start() {
     if (sky < static_cast<int>(skyboxes.size())) engine::RenderSettings::Active().skybox = skyboxes[sky];
 
     // 5. Coins owned.
-    coinsText->SetText(std::to_string(e.store().GetInt("Currency")) + " $");
+    coinsText->SetText(
+        std::to_string(e.store().GetInRange(GameManager::kCurrencyKey, 0, GameManager::kMaxCount)) + " $");
 
     // Settings shown as stored, and heard.
     ApplyVolumes();

@@ -2,11 +2,9 @@
 
 #include "sdk/SdkRuntime.h"
 
+#include "engine/BoundedFile.h"
 #include "engine/JsonLimits.h"
 #include "engine/Log.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace sdk {
 
@@ -56,15 +54,13 @@ void RemoteConfigService::Complete() {
     if (file.empty()) {
         text = kDefaultDocument;
     } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            engine::Log::Warningf("Remote config fetch failed: cannot open {}; the fetch will not complete",
-                                  origin);
+        // Never blocks on a FIFO, never reads a device without end: the fetch just fails.
+        std::string why;
+        if (!engine::BoundedFile::Read(file, kMaxDocumentBytes, text, why)) {
+            engine::Log::Warningf(
+                "Remote config fetch failed: cannot read {}: {}; the fetch will not complete", origin, why);
             return;
         }
-        std::ostringstream s;
-        s << in.rdbuf();
-        text = s.str();
     }
     std::string error;
     std::optional<nlohmann::json> read = ReadDocument(text, origin, error);

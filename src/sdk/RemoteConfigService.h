@@ -26,6 +26,9 @@ public:
     static constexpr std::string_view kDefaultDocument =
         R"({"admobAds": true, "velaAds": true, "statlyAds": true})";
 
+    // A settings document is a few hundred bytes; anything past this is not one.
+    static constexpr size_t kMaxDocumentBytes = 4u << 20;
+
     explicit RemoteConfigService(SdkRuntime& runtime);
     static RemoteConfigService& Instance();
 

@@ -9,8 +9,12 @@ bool RuntimeConfig::GetBool(const std::string& key, bool defaultValue) const {
     auto it = settings_.find(key);
     if (it == settings_.end()) return defaultValue;
     if (!it->is_boolean()) {
-        engine::Log::Warningf("Remote config key \"{}\" is {}, not a boolean; using {}", key, it->dump(),
-                              defaultValue ? "true" : "false");
+        // A document may hold megabytes under one key: the line shows its start only.
+        constexpr size_t kShown = 80;
+        std::string shown = it->dump(-1, ' ', true); // ASCII, so a cut never splits a character
+        if (shown.size() > kShown) shown = shown.substr(0, kShown) + "...";
+        engine::Log::Warningf("Remote config key \"{}\" is of type {} ({}), not a boolean; using {}", key,
+                              it->type_name(), shown, defaultValue ? "true" : "false");
         return defaultValue;
     }
     return it->get<bool>();

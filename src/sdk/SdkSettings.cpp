@@ -3,11 +3,11 @@
 #include "sdk/AdMobTypes.h"
 #include "sdk/VelaAdsTypes.h"
 
+#include "engine/BoundedFile.h"
 #include "engine/JsonLimits.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -206,18 +206,12 @@ std::optional<SdkSettings> SdkSettings::Parse(std::string_view text, const std::
 }
 
 std::optional<SdkSettings> SdkSettings::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the SDK settings file";
+    std::string text, why;
+    if (!engine::BoundedFile::Read(file, kMaxFileBytes, text, why)) {
+        error = file.string() + ": cannot read the SDK settings file: " + why;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = file.string() + ": cannot read the SDK settings file";
-        return std::nullopt;
-    }
-    return Parse(text.str(), file.string(), error);
+    return Parse(text, file.string(), error);
 }
 
 } // namespace sdk

@@ -60,6 +60,7 @@ struct SdkSettings {
 
     // Reads a settings file. On failure returns nothing and sets `error` to one line naming the
     // file (and the line and column of a syntax error, or the key at fault).
+    static constexpr size_t kMaxFileBytes = 1u << 20;
     static std::optional<SdkSettings> Load(const std::filesystem::path& file, std::string& error);
     // `origin` names the text in error messages.
     static std::optional<SdkSettings> Parse(std::string_view text, const std::string& origin,

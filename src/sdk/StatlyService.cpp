@@ -6,10 +6,11 @@
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/BoundedFile.h"
+#include "engine/RotatingFileSink.h"
 
-#include <cerrno>
-#include <cstring>
+#include <nlohmann/json.hpp>
+#include <spdlog/pattern_formatter.h>
 
 namespace sdk {
 
@@ -37,10 +38,21 @@ void StatlyService::OpenFile() {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     path_ = dir / kFileName;
-    out_.open(path_, std::ios::app);
+    std::string why = engine::BoundedFile::NotRegular(path_); // a FIFO would block the open
+    if (why.empty()) {
+        try {
+            auto sink = std::make_shared<engine::RotatingFileSink>(path_, kFileBytes, kOldFiles, false);
+            sink->set_formatter(std::make_unique<spdlog::pattern_formatter>("%v"));
+            out_ = sink;
+        } catch (const spdlog::spdlog_ex& e) {
+            why = e.what();
+        }
+    } else {
+        why = "it " + why;
+    }
     if (!out_) {
         engine::Log::Errorf("Cannot write analytics events to {}: {}; they are kept in memory",
-                            path_.string(), std::strerror(errno));
+                            path_.string(), why);
         path_.clear();
     }
 }
@@ -68,15 +80,17 @@ void StatlyService::Deliver(const StatlyEvent& e) {
     uint64_t frame = 0;
     if (runtime_.IsMainThread() && engine::Engine::HasCurrent())
         frame = engine::Engine::Current().time.frameCount;
-    if (out_.is_open()) {
-        nlohmann::json line = {
-            {"t", t}, {"frame", frame}, {"type", e.type}, {"status", e.status}, {"id", e.id}};
-        out_ << line.dump() << '\n';
-        out_.flush();
-        if (!out_) {
-            engine::Log::Errorf("Cannot write analytics events to {}; later ones are kept in memory",
-                                path_.string());
-            out_.close();
+    if (out_) {
+        const std::string line =
+            nlohmann::json{{"t", t}, {"frame", frame}, {"type", e.type}, {"status", e.status}, {"id", e.id}}
+                .dump();
+        try {
+            out_->log(spdlog::details::log_msg("", spdlog::level::info, line));
+            out_->flush();
+        } catch (const spdlog::spdlog_ex& ex) {
+            engine::Log::Errorf("Cannot write analytics events to {} ({}); later ones are kept in memory",
+                                path_.string(), ex.what());
+            out_.reset();
         }
     }
     if (runtime_.IsMainThread() && engine::Trace::Enabled())

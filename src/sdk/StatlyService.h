@@ -1,10 +1,14 @@
 #pragma once
 #include <deque>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace spdlog::sinks {
+class sink;
+}
 
 namespace sdk {
 
@@ -20,11 +24,16 @@ struct StatlyEvent {
 // data directory (`{"t", "frame", "type", "status", "id"}`) and to the `analytics` trace. Events
 // sent before Initialize are held and written when it runs, as the real service queues them.
 // Without a data directory, or when the file cannot be written, events are kept in memory only.
+// The file is bounded: it rotates by size like the log.
 class StatlyService {
 public:
     static constexpr const char* kName = "Statly";
     static constexpr const char* kFileName = "analytics.jsonl";
     static constexpr size_t kMaxHeld = 1000; // events kept in memory, oldest dropped first
+    // The file rotates at this size, keeping kOldFiles earlier ones (analytics.jsonl.1 ...), so
+    // years of play never take the save's disk.
+    static constexpr size_t kFileBytes = 1u << 20;
+    static constexpr size_t kOldFiles = 2;
 
     explicit StatlyService(SdkRuntime& runtime);
 
@@ -49,7 +58,7 @@ private:
     std::deque<StatlyEvent> sent_;
     bool droppedWaiting_ = false;
     std::filesystem::path path_;
-    std::ofstream out_;
+    std::shared_ptr<spdlog::sinks::sink> out_;
 };
 
 } // namespace sdk

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using app::ParseCommandLine;
 using app::ParseResult;
 
@@ -66,6 +69,7 @@ TEST(CommandLine, BadArgumentsAreOneLineErrorsWithStatusTwo) {
         {"--level", "Environment9"},
         {"--screenshot", "x.png"},
         {"--level", "Environment1", "--scene", "GamePlay"},
+        {"--data-dir", ""},
     };
     for (const auto& c : cases) {
         auto r = Parse(c);
@@ -74,6 +78,51 @@ TEST(CommandLine, BadArgumentsAreOneLineErrorsWithStatusTwo) {
         EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
         EXPECT_FALSE(r.message.empty());
     }
+}
+
+TEST(CommandLine, NumbersAreFiniteAndBoundsAreReadable) {
+    // NaN passes every comparison as false: it got past the ranges and hung the fixed clock.
+    for (const char* option : {"--fixed-dt", "--time-limit", "--screenshot-at"})
+        for (const char* bad : {"nan", "NaN", "inf", "-inf", "1e999"}) {
+            std::vector<std::string> args = {option, bad};
+            if (std::string(option) == "--screenshot-at") args.insert(args.end(), {"--screenshot", "x.png"});
+            auto r = Parse(args);
+            EXPECT_EQ(r.kind, ParseResult::Kind::Error) << option << " " << bad;
+            EXPECT_EQ(r.exitCode, 2) << option << " " << bad;
+            EXPECT_NE(r.message.find("finite"), std::string::npos) << r.message;
+        }
+    const std::pair<std::vector<std::string>, const char*> ranges[] = {
+        {{"--time-limit", "-1"}, "must be more than 0, not -1"},
+        {{"--levels", "0"}, "must be at least 1, not 0"},
+        {{"--fixed-dt", "0.5"}, "must be at least 0.0001 and at most 0.1, not 0.5"},
+    };
+    for (const auto& [args, says] : ranges) {
+        auto r = Parse(args);
+        EXPECT_EQ(r.kind, ParseResult::Kind::Error);
+        EXPECT_NE(r.message.find(says), std::string::npos) << r.message;
+        EXPECT_LT(r.message.size(), 160u) << r.message;
+    }
+}
+
+TEST(CommandLine, FilesThatCannotBeReadSayWhy) {
+    auto dir = TempDir();
+    const auto fifo = dir / "fifo.jsonl";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--input", (dir / "absent.jsonl").string()}, "no such file"},
+        {{"--input", dir.string()}, "is a directory"},
+        {{"--input", fifo.string()}, "is not a regular file"},
+        {{"--remote-config", "/dev/zero"}, "is not a regular file"},
+        {{"--sdk-config", fifo.string()}, "is not a regular file"},
+    };
+    for (const auto& [args, says] : cases) {
+        auto r = Parse(args);
+        EXPECT_EQ(r.kind, ParseResult::Kind::Error) << args[1];
+        EXPECT_NE(r.message.find(says), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos);
+    }
+    std::filesystem::remove(fifo);
 }
 
 TEST(CommandLine, HelpAndVersionExitCleanly) {

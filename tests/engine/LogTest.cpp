@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 TEST(Log, CaptureCollectsEveryLevelWhileItLives) {
     engine::Log::Info("before any capture");
@@ -69,4 +73,60 @@ TEST(Log, LinesFromOtherThreadsReachTheTraceInOrderAtTheNextDrain) {
     e.Step(1.0 / 60.0);
     EXPECT_EQ(traced, (std::vector<std::string>{"main", "worker 1", "work", "worker 2"}));
     engine::Trace::RemoveSink(sink);
+
+namespace {
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct LogDir {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("rumbo-log-" + std::to_string(::getpid()));
+    std::filesystem::path file = dir / "rumbo.log";
+    LogDir() { std::filesystem::remove_all(dir); }
+    ~LogDir() {
+        engine::Log::Configure({}, false);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+} // namespace
+
+TEST(LogFile, DebugLinesReachTheFileOnlyInDevelopmentAndThePreviousLaunchIsKept) {
+    LogDir d;
+    engine::Log::Configure(d.file, false, false);
+    engine::Log::Debug("5");
+    engine::Log::Info("first launch");
+    engine::Log::Shutdown();
+    const std::string first = Slurp(d.file);
+    EXPECT_NE(first.find("first launch"), std::string::npos);
+    EXPECT_EQ(first.find("[debug]"), std::string::npos)
+        << "the director's count is not for the player's disk";
+
+    engine::Log::Configure(d.file, false, true); // the next launch, with --dev
+    engine::Log::Debug("alive 4");
+    engine::Log::Info("second launch");
+    engine::Log::Shutdown();
+    const auto previous = d.dir / "rumbo.log.1";
+    ASSERT_TRUE(std::filesystem::exists(previous));
+    EXPECT_EQ(Slurp(previous), first);
+    const std::string second = Slurp(d.file);
+    EXPECT_NE(second.find("[debug] alive 4"), std::string::npos);
+    EXPECT_EQ(second.find("first launch"), std::string::npos);
+}
+
+TEST(LogFile, TheFileRotatesBySize) {
+    LogDir d;
+    engine::Log::Configure(d.file, false, false);
+    const std::string line(1000, 'l');
+    for (size_t i = 0; i < 2 * engine::Log::kFileBytes / line.size(); ++i)
+        engine::Log::Info(line);
+    engine::Log::Shutdown();
+    EXPECT_LE(std::filesystem::file_size(d.file), engine::Log::kFileBytes);
+    ASSERT_TRUE(std::filesystem::exists(d.dir / "rumbo.log.1"));
+    EXPECT_LE(std::filesystem::file_size(d.dir / "rumbo.log.1"), engine::Log::kFileBytes);
 }

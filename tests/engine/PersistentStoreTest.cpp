@@ -3,6 +3,8 @@
 #include "engine/PersistentStore.h"
 #include "engine/Log.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -249,7 +252,8 @@ bool RunUnprivileged(const fs::path& dir, const std::function<std::vector<std::s
 
 TEST_F(Store, ReadOnlyDirectoryLogsOnceAndKeepsValuesInMemory) {
     const fs::path emptyDir = dir / "empty";
-    const fs::path savedDir = dir / "saved";
+    // '?', '#' and '%' mean something in an SQLite URI: the read-only fallback must escape them.
+    const fs::path savedDir = dir / "saved?#%41";
     std::string skip;
     bool ran = RunUnprivileged(
         dir,
@@ -294,4 +298,147 @@ TEST_F(Store, ReadOnlyDirectoryLogsOnceAndKeepsValuesInMemory) {
         },
         skip);
     if (!ran) GTEST_SKIP() << skip;
+}
+
+namespace {
+
+// Runs SQL on a file with a connection of its own, as another program would.
+void Sql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
+
+} // namespace
+
+TEST_F(Store, ASaveWrittenByTheEarlierBuildReadsBackAndTakesNewWrites) {
+    fs::copy_file(fs::path(RUMBO_SAVES_DIR) / "two-levels.db", file);
+    engine::LogCapture log;
+    {
+        engine::PersistentStore s(file);
+        EXPECT_TRUE(s.persistent());
+        EXPECT_EQ(s.GetInt("Level"), 2);
+        EXPECT_EQ(s.GetInt("Currency"), 380);
+        EXPECT_EQ(s.AddInt("Currency", 40, 0, kMax32), 420);
+        EXPECT_EQ(s.MaxInt("Level", 3), 3);
+    }
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(MovedAside().empty());
+    engine::PersistentStore again(file);
+    EXPECT_EQ(again.GetInt("Currency"), 420);
+    EXPECT_EQ(again.GetInt("Level"), 3);
+}
+
+TEST_F(Store, TwoGamesOnOneFileKeepEachOthersProgress) {
+    engine::PersistentStore a(file), b(file);
+    // Both read their start, then finish levels in turn.
+    EXPECT_EQ(a.GetInt("Currency"), 0);
+    EXPECT_EQ(b.GetInt("Currency"), 0);
+    EXPECT_EQ(a.AddInt("Currency", 100), 100);
+    EXPECT_EQ(b.AddInt("Currency", 70), 170) << "added to what is on disk, not to b's old copy";
+    EXPECT_EQ(a.MaxInt("Level", 1), 1);
+    EXPECT_EQ(b.MaxInt("Level", 4), 4);
+    EXPECT_EQ(a.MaxInt("Level", 2), 4) << "a level reached is never lowered by the other game";
+    // What the other committed is read back at the next read (the menu's coin label).
+    EXPECT_EQ(a.GetInt("Currency"), 170);
+    b.SetInt("MusicVolume", 40);
+    EXPECT_EQ(a.GetInt("MusicVolume"), 40);
+    EXPECT_TRUE(a.HasKey("MusicVolume"));
+    b.DeleteKey("MusicVolume");
+    EXPECT_FALSE(a.HasKey("MusicVolume"));
+    engine::PersistentStore c(file);
+    EXPECT_EQ(c.GetInt("Currency"), 170);
+    EXPECT_EQ(c.GetInt("Level"), 4);
+}
+
+TEST_F(Store, AFailedWriteIsKeptAndReachesTheDiskOnceTheLockIsGone) {
+    engine::PersistentStore s(file);
+    s.SetInt("Currency", 100);
+    // Another program holds the write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::LogCapture log;
+    EXPECT_EQ(s.AddInt("Currency", 40), 140);
+    EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::Locked);
+    EXPECT_FALSE(s.persistent());
+    EXPECT_EQ(s.GetInt("Currency"), 140) << "the game goes on with its own progress";
+    s.MaxInt("Level", 3); // later writes are held too, never dropped
+    s.Poll(1e18);         // a retry while the lock is still held
+    EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::Locked);
+    EXPECT_EQ(log.Count("Cannot use save file"), 1) << "said once, however many writes fail";
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    s.Poll(1e18);
+    EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::None);
+    EXPECT_TRUE(s.persistent());
+    engine::PersistentStore reader(file);
+    EXPECT_EQ(reader.GetInt("Currency"), 140);
+    EXPECT_EQ(reader.GetInt("Level"), 3);
+}
+
+TEST_F(Store, ValuesBeyond32BitsAndOddTypesReadAsTheNearestValueWithOneLine) {
+    { engine::PersistentStore create(file); }
+    Sql(file, "INSERT INTO store VALUES('Currency', 9000000000000000000), ('Level', 12.7), ('Odd', 'abc'), "
+              "('Big', 1e300), ('Edge', 2147483647)");
+    engine::LogCapture log;
+    engine::PersistentStore s(file);
+    EXPECT_EQ(s.GetInt("Currency"), 9000000000000000000);
+    EXPECT_EQ(s.GetInt("Level"), 13);
+    EXPECT_EQ(s.GetInt("Big"), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(s.GetInt("Odd"), 0);
+    EXPECT_EQ(log.Count("not an integer"), 2);
+    EXPECT_EQ(log.Count("does not hold a number"), 1);
+    // The game's own range: held to it, said once per key.
+    EXPECT_EQ(s.GetInRange("Currency", 0, kMax32), kMax32);
+    EXPECT_EQ(s.GetInRange("Currency", 0, kMax32), kMax32);
+    EXPECT_EQ(log.Count("outside what the game counts"), 1);
+    // Sums stop at the bound instead of wrapping.
+    EXPECT_EQ(s.AddInt("Edge", 10, 0, kMax32), kMax32);
+    EXPECT_EQ(s.AddInt("Big", 1), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(s.AddInt("Neg", -5, 0, kMax32), 0);
+    EXPECT_EQ(log.Count("outside what the game counts"), 1);
+}
+
+TEST_F(Store, AnotherProgramsDatabaseIsMovedAsideNotWrittenInto) {
+    Sql(file, "CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES('Ana', '555')");
+    const std::string before = ReadAll(file);
+    engine::LogCapture log;
+    {
+        engine::PersistentStore s(file);
+        s.SetInt("Level", 1);
+        EXPECT_TRUE(s.persistent());
+    }
+    auto aside = MovedAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), before);
+    EXPECT_EQ(log.Count("is not a valid store; moved it to"), 1);
+    engine::PersistentStore again(file);
+    EXPECT_EQ(again.GetInt("Level"), 1);
+}
+
+TEST_F(Store, ASaveThatIsAFifoOrADirectoryIsNeverOpened) {
+    // open() of a FIFO without a writer would block for ever.
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    const fs::path asDir = dir / "dir.db";
+    fs::create_directories(asDir);
+    const std::pair<fs::path, const char*> cases[] = {{file, "is not a regular file"},
+                                                      {asDir, "is a directory"}};
+    for (const auto& [path, says] : cases) {
+        engine::LogCapture log;
+        engine::PersistentStore s(path);
+        s.SetInt("Level", 2);
+        EXPECT_EQ(s.GetInt("Level"), 2);
+        EXPECT_FALSE(s.persistent());
+        EXPECT_NE(s.problem(), engine::PersistentStore::Problem::None);
+        EXPECT_EQ(log.Count(says), 1) << path;
+        EXPECT_TRUE(MovedAside().empty());
+    }
+    EXPECT_TRUE(fs::is_fifo(file));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace rumbo::test {
 namespace {
 
@@ -197,6 +199,33 @@ TEST(LevelComplete, ASecondResultSequenceStoresNothingMore) {
     EXPECT_EQ(f.engine.store().GetInt("Currency"), 10);
     EXPECT_FALSE(f.levelFailedPanel->activeSelf());
     EXPECT_EQ(RunSettings::levelsFinished, 1);
+}
+
+TEST(LevelComplete, CoinsAndLevelStopAtTheLargestCountInsteadOfWrapping) {
+    // 2^31-1 coins stored plus a level's: a signed overflow before (UBSan's report), a negative
+    // balance after.
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    LevelFixture f("Environment1", 5, /*storedLevel=*/kMax, /*storedCoins=*/kMax);
+    f.Step();
+    EXPECT_EQ(f.levelText->text(), "LEVEL 2147483648");
+    f.Tap();
+    f.game->RewardHit(kMax);
+    f.game->RewardHit(10);
+    EXPECT_EQ(f.game->coinsEarned(), kMax);
+    f.combat->StartRoutine(f.game->LevelComplete(2));
+    f.RunFor(2.2);
+    EXPECT_EQ(f.engine.store().GetInt("Currency"), kMax);
+    EXPECT_EQ(f.engine.store().GetInt("Level"), kMax);
+    EXPECT_EQ(f.game->currentLevelIndex(), kMax);
+}
+
+TEST(LevelStart, AStoredCountBeyondTheGamesRangeReadsAsTheLargestWithOneLine) {
+    engine::LogCapture log;
+    LevelFixture f("Environment1", 5);
+    f.engine.store().SetInt("Level", 9'000'000'000'000'000'000);
+    f.Step();
+    EXPECT_EQ(f.game->currentLevelIndex(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(log.Count("outside what the game counts"), 1);
 }
 
 TEST(LevelFlow, NextLevelAndRetryGoBackThroughTheMenu) {

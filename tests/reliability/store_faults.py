@@ -92,7 +92,8 @@ def level_command(rumbo, data, trace, seed):
 
 def case_read_only(rumbo, work, saved_dir, saved):
     case = Case("read-only data directory")
-    data = work / "ro-data"
+    # '?', '#' and '%' mean something in an SQLite URI, which the read-only fallback builds.
+    data = work / "ro?#%41data"
     shutil.copytree(saved_dir, data)
     for f in data.iterdir():
         if f.name != "save.db":

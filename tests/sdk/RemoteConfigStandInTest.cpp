@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -68,7 +69,22 @@ TEST_F(RemoteConfigStandIn, DocumentFileGivesTheValuesAndDefaultsForTheRest) {
     EXPECT_FALSE(config.GetBool("missing"));
     EXPECT_TRUE(config.GetBool("missing", true));
     EXPECT_FALSE(config.GetBool("velaAds")) << "a value that is not a boolean is the default";
-    EXPECT_EQ(log.Count("Remote config key \"velaAds\" is \"yes\", not a boolean"), 1);
+    EXPECT_EQ(log.Count("Remote config key \"velaAds\" is of type string (\"yes\"), not a boolean"), 1);
+}
+
+TEST_F(RemoteConfigStandIn, AWronglyTypedValueIsLoggedByItsTypeAndItsStartOnly) {
+    // Ten megabytes under one key (the document's own limit is met by the value alone, so it is
+    // given to the configuration directly).
+    auto& config = sdk::RemoteConfigService::Instance().appConfig;
+    config.Replace({{"velaAds", std::string(10'000'000, 'x')}, {"admobAds", {{"nested", "\u00e9t\u00e9"}}}});
+    EXPECT_TRUE(config.GetBool("velaAds", true));
+    EXPECT_FALSE(config.GetBool("admobAds"));
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LT(lines[0].size(), 200u);
+    EXPECT_NE(lines[0].find("of type string (\"xxxx"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("...), not a boolean; using true"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("of type object"), std::string::npos) << lines[1];
 }
 
 TEST_F(RemoteConfigStandIn, MissingOrMalformedDocumentNeverCompletesAndSaysWhy) {
@@ -77,7 +93,7 @@ TEST_F(RemoteConfigStandIn, MissingOrMalformedDocumentNeverCompletesAndSaysWhy) 
         const char* text;
         const char* says;
     } cases[] = {
-        {nullptr, nullptr, "cannot open"},
+        {nullptr, nullptr, "no such file"},
         {"broken.json", "{\"admobAds\": tru", "is not valid JSON"},
         {"list.json", "[true, true]", "is not a JSON object of settings"},
     };
@@ -93,6 +109,31 @@ TEST_F(RemoteConfigStandIn, MissingOrMalformedDocumentNeverCompletesAndSaysWhy) 
         EXPECT_EQ(log.Count("Remote config fetch failed"), 1) << c.says;
         EXPECT_EQ(log.Count(c.says), 1) << c.says;
         EXPECT_EQ(log.Count("the fetch will not complete"), 1) << c.says;
+    }
+}
+
+TEST_F(RemoteConfigStandIn, ADocumentThatIsNoFileNeverBlocksAndSaysWhatItIs) {
+    // A FIFO with no writer would block the worker's open() for ever, and the main thread behind
+    // it at shutdown; a device would be read without end.
+    const auto fifo = dir / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto big = dir / "big.json";
+    std::ofstream(big).put('{');
+    std::filesystem::resize_file(big, sdk::RemoteConfigService::kMaxDocumentBytes + 1);
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {fifo, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {dir, "is a directory"},
+        {big, "is too large"},
+    };
+    for (const auto& [file, says] : cases) {
+        log.Clear();
+        Configure([&](sdk::SdkSettings& s) { s.remoteConfig.document = file; });
+        Fetch();
+        StepSeconds(1);
+        EXPECT_EQ(completed, 0) << says;
+        EXPECT_EQ(log.Count(says), 1) << file;
+        EXPECT_EQ(log.Count("the fetch will not complete"), 1) << file;
     }
 }
 

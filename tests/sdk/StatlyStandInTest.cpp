@@ -57,6 +57,27 @@ TEST_F(StatlyStandIn, EventsAreAppendedAsJsonLinesAndTraced) {
               (nlohmann::json{{"type", "progression"}, {"status", "start"}, {"id", "mission3_started"}}));
 }
 
+TEST_F(StatlyStandIn, TheFileRotatesBySizeSoItNeverFillsTheDisk) {
+    sdk::Statly::Initialize();
+    Step();
+    const std::string id(200, 'x');
+    const size_t events = 4 * (sdk::StatlyService::kFileBytes / id.size());
+    for (size_t i = 0; i < events; ++i)
+        sdk::Statly::NewDesignEvent(id);
+    uintmax_t total = 0;
+    for (const char* name : {"analytics.jsonl", "analytics.jsonl.1", "analytics.jsonl.2"}) {
+        ASSERT_TRUE(std::filesystem::exists(dir / name)) << name;
+        EXPECT_LE(std::filesystem::file_size(dir / name), sdk::StatlyService::kFileBytes) << name;
+        total += std::filesystem::file_size(dir / name);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "analytics.jsonl.3"));
+    EXPECT_LE(total, (sdk::StatlyService::kOldFiles + 1) * sdk::StatlyService::kFileBytes);
+    // Whole lines only: the newest file is still read line by line.
+    auto lines = FileLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["id"], id);
+}
+
 TEST_F(StatlyStandIn, EventsBeforeInitialisationAreHeldNotLost) {
     sdk::Statly::NewProgressionEvent(sdk::ProgressionStatus::Fail, "mission1_failed");
     EXPECT_TRUE(runtime.statly().sent().empty());

@@ -38,9 +38,12 @@ void InputDevices::BeginFrame() {
     padUp_.reset();
     padChanged_.reset();
     touchesChanged_.clear();
+    for (const Touch& t : touches_)
+        if (!t.onScreen()) ReleaseSlot(t.slot);
     touches_.erase(
         std::remove_if(touches_.begin(), touches_.end(), [](const Touch& t) { return !t.onScreen(); }),
         touches_.end());
+    IndexTouches();
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -79,12 +82,12 @@ std::pair<int, int> ControlOf(const InputEvent& e) {
 void InputDevices::ProcessEvents(double now) {
     BeginFrame();
     std::vector<InputEvent> later;
-    std::vector<std::pair<int, int>> waiting;
+    std::set<std::pair<int, int>> waiting;
     for (const InputEvent& e : queue_) {
         auto control = ControlOf(e);
-        bool wait = control.first >= 0 && std::find(waiting.begin(), waiting.end(), control) != waiting.end();
+        bool wait = control.first >= 0 && waiting.count(control) > 0;
         if (!wait && Apply(e, now)) continue;
-        if (control.first >= 0 && !wait) waiting.push_back(control);
+        if (control.first >= 0 && !wait) waiting.insert(control);
         later.push_back(e);
     }
     queue_.swap(later);
@@ -178,22 +181,33 @@ bool InputDevices::Apply(const InputEvent& e, double now) {
     return true;
 }
 
-int InputDevices::FreeSlot() const {
-    for (int s = 0;; ++s) {
-        bool used =
-            std::any_of(touches_.begin(), touches_.end(), [s](const Touch& t) { return t.slot == s; });
-        if (!used) return s;
-    }
+int InputDevices::TakeSlot() {
+    if (freeSlots_.empty()) return slotCount_++;
+    const int s = *freeSlots_.begin();
+    freeSlots_.erase(freeSlots_.begin());
+    return s;
+}
+
+void InputDevices::ReleaseSlot(int slot) {
+    freeSlots_.insert(slot);
+    while (slotCount_ > 0 && freeSlots_.erase(slotCount_ - 1) > 0)
+        --slotCount_;
+}
+
+void InputDevices::IndexTouches() {
+    touchIndex_.clear();
+    for (size_t i = 0; i < touches_.size(); ++i)
+        touchIndex_[touches_[i].fingerId] = i;
 }
 
 bool InputDevices::ApplyTouch(const InputEvent& e, double now) {
     using T = InputEvent::Type;
     if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) return true;
     const int id = e.code;
-    auto it =
-        std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
-    const bool changed =
-        std::find(touchesChanged_.begin(), touchesChanged_.end(), id) != touchesChanged_.end();
+    const auto found = touchIndex_.find(id);
+    auto it = found == touchIndex_.end() ? touches_.end()
+                                         : touches_.begin() + static_cast<ptrdiff_t>(found->second);
+    const bool changed = touchesChanged_.count(id) > 0;
 
     if (e.type == T::TouchDown) {
         if (it != touches_.end() && it->onScreen()) {
@@ -205,15 +219,20 @@ bool InputDevices::ApplyTouch(const InputEvent& e, double now) {
             return true;
         }
         if (changed) return false; // lifted earlier in this frame: the new press is next frame's
-        if (it != touches_.end()) touches_.erase(it);
+        if (it != touches_.end()) {
+            ReleaseSlot(it->slot);
+            touches_.erase(it);
+            IndexTouches();
+        }
         Touch t;
         t.fingerId = id;
         t.position = t.startPosition = e.position;
         t.startTime = now;
         t.phase = TouchPhase::Began;
-        t.slot = FreeSlot();
+        t.slot = TakeSlot();
+        touchIndex_[id] = touches_.size();
         touches_.push_back(t);
-        touchesChanged_.push_back(id);
+        touchesChanged_.insert(id);
         return true;
     }
 
@@ -225,7 +244,7 @@ bool InputDevices::ApplyTouch(const InputEvent& e, double now) {
         return true;
     }
     if (changed) return false; // went down earlier in this frame: it lifts next frame
-    touchesChanged_.push_back(id);
+    touchesChanged_.insert(id);
     if (e.type == T::TouchCancel) {
         it->phase = TouchPhase::Canceled;
         return true;
@@ -273,9 +292,8 @@ const Touch* InputDevices::primaryTouch() const {
 }
 
 const Touch* InputDevices::FindTouch(int fingerId) const {
-    for (const auto& t : touches_)
-        if (t.fingerId == fingerId) return &t;
-    return nullptr;
+    const auto found = touchIndex_.find(fingerId);
+    return found == touchIndex_.end() ? nullptr : &touches_[found->second];
 }
 
 } // namespace engine

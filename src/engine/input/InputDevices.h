@@ -7,6 +7,9 @@
 
 #include <array>
 #include <bitset>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -125,7 +128,9 @@ private:
     // False when the event must wait for the next frame.
     bool Apply(const InputEvent& e, double now);
     bool ApplyTouch(const InputEvent& e, double now);
-    int FreeSlot() const;
+    int TakeSlot();
+    void ReleaseSlot(int slot);
+    void IndexTouches();
 
     Engine& engine_;
     std::vector<InputEvent> queue_;
@@ -134,8 +139,13 @@ private:
     Vector2 mousePosition_{}, mouseDelta_{}, mouseScroll_{};
     std::array<bool, kMouseButtonCount> mouseHeld_{}, mouseDown_{}, mouseUp_{}, mouseChanged_{};
     std::array<Vector2, kMouseButtonCount> mousePress_{};
+    // A scripted burst may put a hundred thousand fingers down at once: every lookup below is
+    // constant time, so a frame costs in proportion to its events.
     std::vector<Touch> touches_;
-    std::vector<int> touchesChanged_; // finger ids that went down or up in this frame's events
+    std::unordered_map<int, size_t> touchIndex_; // finger id -> its place in touches_
+    std::unordered_set<int> touchesChanged_;     // finger ids that went down or up in this frame's events
+    std::set<int> freeSlots_;                    // slots below slotCount_ that no finger holds
+    int slotCount_ = 0;
     bool gamepadConnected_ = false;
     std::bitset<kGamepadButtonCount> padHeld_, padDown_, padUp_, padChanged_;
     std::array<float, kGamepadAxisCount> axes_{};

@@ -1,5 +1,6 @@
 #include "engine/input/ScriptedInput.h"
 
+#include "engine/BoundedFile.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -13,10 +14,6 @@
 #include "engine/ui/UIEventSystem.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -33,18 +30,12 @@ ScriptedInput::ScriptedInput(Engine& engine) : engine_(engine) {
 }
 
 bool ScriptedInput::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error_ = "cannot read input script " + path.string() + ": " + std::strerror(errno);
+    std::string text, why;
+    if (!BoundedFile::Read(path, kMaxScriptBytes, text, why)) {
+        error_ = "cannot read input script " + path.string() + ": " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error_ = "cannot read input script " + path.string();
-        return false;
-    }
-    return LoadText(text.str(), path.string());
+    return LoadText(text, path.string());
 }
 
 bool ScriptedInput::LoadText(std::string_view text, std::string_view sourceName) {

@@ -30,6 +30,9 @@ class Engine;
 //    drags follow frame after frame and lifts in the first frame without one.
 class ScriptedInput {
 public:
+    // A million commands fit in this; a longer file is refused rather than read into memory.
+    static constexpr size_t kMaxScriptBytes = 64u << 20;
+
     explicit ScriptedInput(Engine& engine);
     ScriptedInput(const ScriptedInput&) = delete;
     ScriptedInput& operator=(const ScriptedInput&) = delete;

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -79,11 +80,11 @@ void UIEventSystem::AddTarget(PointerTarget* t) {
 
 void UIEventSystem::RemoveTarget(PointerTarget* t) {
     targets_.erase(std::remove(targets_.begin(), targets_.end(), t), targets_.end());
-    for (auto& h : held_) {
-        if (h.owner.get() != t) continue;
-        h.owner = nullptr;
+    for (auto& [pointerId, owner] : held_) {
+        if (owner.get() != t) continue;
+        owner = nullptr;
         --t->held_;
-        t->OnPointerCancel(h.pointerId);
+        t->OnPointerCancel(pointerId);
     }
 }
 
@@ -124,32 +125,25 @@ PointerTarget* UIEventSystem::Raycast(Vector2 p) const {
     return exact < 0 ? nullptr : Handler(list[static_cast<size_t>(exact)].object);
 }
 
-UIEventSystem::Held* UIEventSystem::Find(int pointerId) {
-    for (auto& h : held_)
-        if (h.pointerId == pointerId) return &h;
-    return nullptr;
-}
-
 PointerTarget* UIEventSystem::OwnerOf(int pointerId) const {
-    for (const auto& h : held_)
-        if (h.pointerId == pointerId) return h.owner.get();
-    return nullptr;
+    auto it = held_.find(pointerId);
+    return it == held_.end() ? nullptr : it->second.get();
 }
 
 bool UIEventSystem::IsPointerDown(int pointerId) const {
-    return std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.pointerId == pointerId; });
+    return held_.count(pointerId) > 0;
 }
 
-void UIEventSystem::Release(size_t index, const PointerEventData* up) {
-    Held h = held_[index];
-    held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
-    PointerTarget* t = h.owner.get();
+void UIEventSystem::Release(HeldMap::iterator held, const PointerEventData* up) {
+    const int pointerId = held->first;
+    PointerTarget* t = held->second.get();
+    held_.erase(held);
     if (!t) return;
     --t->held_;
     if (up)
         t->OnPointerUp(*up);
     else
-        t->OnPointerCancel(h.pointerId);
+        t->OnPointerCancel(pointerId);
 }
 
 void UIEventSystem::Update() {
@@ -173,16 +167,11 @@ void UIEventSystem::Update() {
 
     for (const FramePointer& p : pointers) {
         const int id = p.data.pointerId;
-        auto index = [&]() -> std::ptrdiff_t {
-            for (size_t i = 0; i < held_.size(); ++i)
-                if (held_[i].pointerId == id) return static_cast<std::ptrdiff_t>(i);
-            return -1;
-        };
         switch (p.kind) {
         case PointerKind::Down: {
-            if (auto i = index(); i >= 0) Release(static_cast<size_t>(i), nullptr);
+            if (auto it = held_.find(id); it != held_.end()) Release(it, nullptr);
             PointerTarget* t = Raycast(p.data.position);
-            held_.push_back({id, Ref<PointerTarget>(t)});
+            held_.emplace(id, Ref<PointerTarget>(t));
             if (t) {
                 ++t->held_;
                 t->OnPointerDown(p.data);
@@ -190,31 +179,32 @@ void UIEventSystem::Update() {
             break;
         }
         case PointerKind::Drag: {
-            Held* h = Find(id);
-            if (!h) {
+            auto h = held_.find(id);
+            if (h == held_.end()) {
                 // Down before the interface existed: it belongs to nothing until lifted.
-                held_.push_back({id, nullptr});
+                held_.emplace(id, nullptr);
                 break;
             }
-            PointerTarget* t = h->owner.get();
+            PointerTarget* t = h->second.get();
             if (t && t->isActiveAndEnabled()) t->OnPointerDrag(p.data);
             break;
         }
         case PointerKind::Up:
         case PointerKind::Cancel:
-            if (auto i = index(); i >= 0)
-                Release(static_cast<size_t>(i), p.kind == PointerKind::Up ? &p.data : nullptr);
+            if (auto it = held_.find(id); it != held_.end())
+                Release(it, p.kind == PointerKind::Up ? &p.data : nullptr);
             break;
         }
     }
     // Pointers that vanished without an "up" (a device reset) let go of their controls.
-    for (size_t i = held_.size(); i-- > 0;) {
-        const int id = held_[i].pointerId;
-        bool present = std::any_of(pointers.begin(), pointers.end(), [&](const FramePointer& p) {
-            return p.data.pointerId == id && (p.kind == PointerKind::Down || p.kind == PointerKind::Drag);
-        });
-        if (!present && i < held_.size()) Release(i, nullptr);
-    }
+    std::unordered_set<int> present;
+    for (const FramePointer& p : pointers)
+        if (p.kind == PointerKind::Down || p.kind == PointerKind::Drag) present.insert(p.data.pointerId);
+    std::vector<int> gone;
+    for (const auto& [pointerId, owner] : held_)
+        if (!present.count(pointerId)) gone.push_back(pointerId);
+    for (int pointerId : gone) // a control's cancel may have let go of others meanwhile
+        if (auto it = held_.find(pointerId); it != held_.end()) Release(it, nullptr);
 
     frameTargets_.assign(targets_.begin(), targets_.end());
     for (auto& ref : frameTargets_)

@@ -3,6 +3,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/PointerTarget.h"
 
+#include <map>
 #include <vector>
 
 namespace engine {
@@ -56,18 +57,16 @@ public:
     void Update();
 
 private:
-    struct Held {
-        int pointerId;
-        Ref<PointerTarget> owner; // none: the pointer went down on nothing, or its control went away
-    };
-    Held* Find(int pointerId);
+    // Pointer id -> its control; none: the pointer went down on nothing, or its control went
+    // away. A map, so a burst of thousands of fingers costs no scan per finger.
+    using HeldMap = std::map<int, Ref<PointerTarget>>;
     // Forgets the pointer and tells its control: lifted (with `up`) or taken away.
-    void Release(size_t index, const PointerEventData* up);
+    void Release(HeldMap::iterator held, const PointerEventData* up);
 
     Engine& engine_;
     std::vector<Canvas*> canvases_; // in the order they were enabled
     std::vector<PointerTarget*> targets_;
-    std::vector<Held> held_;
+    HeldMap held_;
     std::vector<Ref<PointerTarget>> frameTargets_; // scratch for the per-frame calls
 };
 

@@ -83,6 +83,32 @@ TEST_F(InputDevicesTest, TouchGoesThroughItsPhases) {
     EXPECT_EQ(devices.touches().size(), 1u);
 }
 
+TEST_F(InputDevicesTest, ABurstOfAHundredThousandFingersKeepsTheirSlots) {
+    // A scripted file can put every finger down at one instant; each one must cost the same
+    // whatever the number already down (a scan per finger made this take hours).
+    constexpr int kFingers = 100'000;
+    for (int id = 0; id < kFingers; ++id)
+        devices.QueueTouchDown(1000 + id, {float(id % 1280), 300});
+    Frame();
+    ASSERT_EQ(devices.touches().size(), size_t(kFingers));
+    EXPECT_EQ(devices.touches().back().slot, kFingers - 1);
+    ASSERT_NE(devices.FindTouch(1000 + 777), nullptr);
+    EXPECT_EQ(devices.FindTouch(1000 + 777)->slot, 777);
+    // Every other finger lifts: the freed slots are the lowest free ones for the next presses.
+    for (int id = 0; id < kFingers; id += 2)
+        devices.QueueTouchUp(1000 + id, {float(id % 1280), 300});
+    Frame();
+    Frame();
+    ASSERT_EQ(devices.touches().size(), size_t(kFingers / 2));
+    EXPECT_EQ(devices.FindTouch(1000), nullptr);
+    devices.QueueTouchDown(5, {1, 1});
+    devices.QueueTouchDown(6, {2, 2});
+    Frame();
+    EXPECT_EQ(devices.FindTouch(5)->slot, 0);
+    EXPECT_EQ(devices.FindTouch(6)->slot, 2);
+    EXPECT_EQ(devices.FindTouch(1000 + 1)->slot, 1);
+}
+
 TEST_F(InputDevicesTest, ShortStillTouchIsATap) {
     struct Case {
         int heldFrames;
