@@ -53,6 +53,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--headless", o.headless, "Run without a window, on the fixed clock");
     app.add_flag("--realtime", o.realtime, "Pace the headless clock to the wall clock");
     app.add_flag("--dev", o.dev, "Development facilities: debug keys, scene reload, overlay");
+    app.add_flag("--verbose", o.verbose,
+                 "Show the log's info lines on the console too (they always go to rumbo.log)");
     app.add_option("--data-dir", dataDir, "Where the save file, log and analytics go");
     app.add_option("--seed", o.seed, "Seed of the random generator (a seed replays a run)");
     app.add_option("--fixed-dt", o.fixedDt, "Seconds per frame of the fixed clock (headless, --fixed-step)")
@@ -142,6 +144,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else {
         o.dataDir = std::filesystem::absolute(dataDir);
         o.logFile = o.dataDir / "rumbo.log";
+        o.dataDirGiven = true;
     }
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);

@@ -2,6 +2,7 @@
 
 #include "autoplay/AutoplayBot.h"
 #include "content/Content.h"
+#include "engine/ApplicationEvents.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -20,7 +21,9 @@ struct GameSession::Extras {
 };
 
 GameSession::GameSession(const RunOptions& options) : options_(options) {
-    engine::Log::Configure(options_.logFile);
+    // The console is for what a player should see: warnings, errors and the one-line messages;
+    // the ad manager's progress and the like go to rumbo.log.
+    engine::Log::Configure(options_.logFile, options_.dev || options_.verbose);
     engine::EngineOptions eo;
     engine_ = std::make_unique<engine::Engine>(eo);
     engine::Engine& e = *engine_;
@@ -99,6 +102,8 @@ std::string GameSession::endReasonText() const {
         return "levels";
     case EndReason::Quit:
         return "quit";
+    case EndReason::PlayerQuit:
+        return "player-quit";
     case EndReason::WindowClosed:
         return "window-closed";
     case EndReason::Signal:
@@ -124,6 +129,8 @@ void GameSession::Quit(EndReason reason) {
 void GameSession::Frame(double dt) {
     if (Finished()) return;
     engine_->Step(dt);
+    if (auto* app = engine_->FindService<engine::ApplicationEvents>(); app && app->quitRequested())
+        Quit(EndReason::PlayerQuit);
     if (options_.timeLimit && engine_->time.unscaledTime + 1e-9 >= *options_.timeLimit)
         Quit(EndReason::TimeLimit);
     if (options_.levels && rumbo::RunSettings::levelsFinished >= *options_.levels) Quit(EndReason::Levels);

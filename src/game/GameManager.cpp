@@ -182,6 +182,7 @@ engine::Routine GameManager::LevelFailed(float time) {
 }
 
 void GameManager::GamePause() {
+    paused_ = true;
     pauseUI->SetActive(true);
     engine::Time::SetTimeScale(0);
     SetPlayComponentsEnabled(false);
@@ -189,6 +190,7 @@ void GameManager::GamePause() {
 }
 
 void GameManager::SetupResumeGame() {
+    paused_ = false;
     pauseUI->SetActive(false);
     engine::Time::SetTimeScale(1);
     SetPlayComponentsEnabled(true);
