@@ -186,7 +186,9 @@ TEST(PlayInAWindow, AFullScreenAdHoldsEveryInputAndClosesByPadKeyAndItsButton) {
         };
 
         // The lost level's panel with its ad over it, as the loss sequence leaves them.
-        gm->PlayGame();
+        sdltest::StepFrames(game, 3);
+        sdltest::PushKey(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(sdltest::StepUntil(game, 5, [&] { return gm->hasStarted(); }));
         gm->StartRoutine(gm->LevelFailed(0));
         ASSERT_TRUE(sdltest::StepUntil(game, 10, [&] { return Shown(gm->levelFailedPanel); }));
         if (!sdk.overlay()) showAd();
