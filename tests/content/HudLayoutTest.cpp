@@ -92,8 +92,7 @@ TEST(HudLayout, TheMenusCoinsKeepClearOfItsBanner) {
     engine::Engine e;
     e.device.screenWidth = 720;
     e.device.screenHeight = 1280;
-    e.SetBuildList(content::BuildList());
-    e.LoadScene(1);
+    ASSERT_EQ(content::Start(e, {"MainMenu", ""}), "");
     auto banner = std::make_shared<sdk::BannerView>("top", sdk::AdSize::Banner(), sdk::AdPosition::Top);
     banner->LoadAd({});
     for (int i = 0; i < 120 && !banner->IsVisible(); ++i)
