@@ -185,6 +185,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else {
         o.dataDir = std::filesystem::absolute(dataDir);
         o.logFile = o.dataDir / "rumbo.log";
+        o.dataDirGiven = true;
     }
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);

@@ -2,6 +2,7 @@
 
 #include "autoplay/AutoplayBot.h"
 #include "content/Content.h"
+#include "engine/ApplicationEvents.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -103,6 +104,8 @@ std::string GameSession::endReasonText() const {
         return "levels";
     case EndReason::Quit:
         return "quit";
+    case EndReason::PlayerQuit:
+        return "player-quit";
     case EndReason::WindowClosed:
         return "window-closed";
     case EndReason::Signal:
@@ -134,6 +137,8 @@ void GameSession::Quit(EndReason reason) {
 void GameSession::Frame(double dt) {
     if (Finished()) return;
     engine_->Step(dt);
+    if (auto* app = engine_->FindService<engine::ApplicationEvents>(); app && app->quitRequested())
+        Quit(EndReason::PlayerQuit);
     if (options_.timeLimit && engine_->time.unscaledTime + 1e-9 >= *options_.timeLimit)
         Quit(EndReason::TimeLimit);
     if (options_.levels && rumbo::RunSettings::levelsFinished >= *options_.levels) Quit(EndReason::Levels);

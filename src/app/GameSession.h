@@ -21,6 +21,7 @@ enum class EndReason {
     TimeLimit,    // --time-limit reached
     Levels,       // --levels finished
     Quit,         // a scripted quit
+    PlayerQuit,   // the player chose Quit in the menu
     WindowClosed, // the player closed the window or the page
     Signal,       // SIGTERM, SIGINT or SIGHUP
     Error,        // a bad file or setting: one line on stderr, exit status 2
@@ -48,7 +49,7 @@ public:
     int ExitStatus() const override { return failed() ? 2 : 0; }
 
     EndReason endReason() const { return endReason_; }
-    // As the trace writes it: "time-limit", "levels", "quit", "window-closed", "signal",
+    // As the trace writes it: "time-limit", "levels", "quit", "player-quit", "window-closed", "signal",
     // "error: <message>"; "shutdown" while still running.
     std::string endReasonText() const;
     // The first reason given wins.

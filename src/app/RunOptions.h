@@ -13,6 +13,7 @@ struct RunOptions {
     bool dev = false;
     bool verbose = false;          // info lines on the console too
     std::filesystem::path dataDir; // resolved: never empty after ParseCommandLine
+    bool dataDirGiven = false;     // --data-dir was on the command line
     std::filesystem::path logFile; // resolved
     uint64_t seed = 1;
     double fixedDt = 1.0 / 60.0;     // seconds per frame of the fixed clock

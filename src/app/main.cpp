@@ -1,6 +1,7 @@
 // rumbo: the game's one executable. Picks the windowed front-end or the headless loop.
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
+#include "app/NoDisplayDemo.h"
 #ifdef RUMBO_HAVE_WINDOW
 #include "app/WindowedRun.h"
 #endif
@@ -20,21 +21,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", parsed.message.c_str());
         return parsed.exitCode;
     }
-    app::RunOptions options = parsed.options;
-    if (!options.headless) {
+    const app::RunOptions& options = parsed.options;
+    if (options.headless) return app::RunHeadless(options);
 #ifdef RUMBO_HAVE_WINDOW
-        std::string why;
-        int status = app::RunWindowed(options, why);
-        if (status >= 0) return status;
-        std::fprintf(stderr, "rumbo: %s; playing a short headless demo instead.\n", why.c_str());
+    std::string why;
+    int status = app::RunWindowed(options, why);
+    if (status >= 0) return status;
+    std::fprintf(stderr, "rumbo: %s; playing a short headless demo instead.\n", why.c_str());
 #else
-        std::fprintf(stderr,
-                     "rumbo: built without the windowed front-end; playing a short headless demo instead.\n");
+    std::fprintf(stderr,
+                 "rumbo: built without the windowed front-end; playing a short headless demo instead.\n");
 #endif
-        options.headless = true;
-        options.autoplay = true;
-        if (!options.levels) options.levels = 3;
-        options.printLevels = true;
-    }
-    return app::RunHeadless(options);
+    return app::RunNoDisplayDemo(options);
 }

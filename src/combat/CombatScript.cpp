@@ -156,6 +156,13 @@ engine::Routine CombatScript::FinalBlowCoroutine() {
     if (lockedTarget) lastHitFocusObject->transform().SetPosition(lockedTarget->transform().position());
 
     co_await engine::WaitForSecondsRealtime(kFinalBlowRealSeconds);
+    // Paused meanwhile: the slow motion ends into the pause, and the time scale comes back (and
+    // the win follows) only when play resumes; putting it back now would run the fight under the
+    // pause panel and open the result over it.
+    if (gameManager && gameManager->isPaused()) {
+        engine::Ref<GameManager> game = gameManager;
+        co_await engine::WaitUntil([game] { return !game || !game->isPaused(); });
+    }
 
     lastHitCamera->SetActive(false);
     engine::Time::SetTimeScale(1);

@@ -7,15 +7,20 @@
 #include "content/FightHints.h"
 #include "content/FightTuning.h"
 #include "content/OffscreenArrows.h"
+#include "content/PortraitPlacement.h"
 #include "content/PromptPulse.h"
 #include "content/SaveNotice.h"
+#include "content/ScreenFrame.h"
+#include "content/SettingsPanel.h"
 #include "content/Sounds.h"
+#include "content/TouchControlsFade.h"
 #include "content/UiKit.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
@@ -24,6 +29,7 @@
 #include "engine/ui/TouchField.h"
 #include "game/DamageScreenController.h"
 #include "game/GameManager.h"
+#include "game/MenuManager.h"
 #include "game/PlayOptions.h"
 #include "game/PlayerHealth.h"
 #include "player/MovementInput.h"
@@ -56,13 +62,12 @@ engine::Image* Icon(SceneObject* parent, const std::string& name, const std::str
     return img;
 }
 
-// A result or pause panel: a dimmed screen with a card in the middle. Returns the card.
-SceneObject* ModalCard(SceneObject* panel, const std::string& title, Color titleColor) {
-    engine::Image* card =
-        MakePanel(panel, panel->name + "Card", Palette::panel, Place{{0.5f, 0.5f}, {560, 400}});
-    MakeLabel(card->sceneObject(), panel->name + "Title", title, Place{{0.5f, 1}, {520, 80}, {0, -70}}, 54,
-              titleColor, true);
-    return card->sceneObject();
+// On an upright screen the element takes `portrait` instead of the place it was built with.
+void Upright(SceneObject* o, Place portrait) {
+    const auto* rt = o->GetComponent<engine::RectTransform>();
+    auto* p = o->AddComponent<PortraitPlacement>();
+    p->landscape = Place{rt->anchorMin, rt->sizeDelta, rt->anchoredPosition};
+    p->portrait = portrait;
 }
 
 // The left-handed layout: the same place seen in a mirror.
@@ -89,14 +94,20 @@ FightInterface BuildFightInterface(engine::Scene& s) {
     SceneObject* canvas = MakeCanvas(s, "Canvas")->sceneObject();
 
     // ---- In-fight group: coins and the pause button.
-    ui.gameplayUI = Group(canvas, "gameplayUI");
+    // What is laid out against the screen's edges keeps inside the safe area and clear of banners.
+    SceneObject* hud = Group(canvas, "hud");
+    hud->AddComponent<ScreenFrame>();
+    ui.gameplayUI = Group(hud, "gameplayUI");
     ui.coinsText = MakeLabel(ui.gameplayUI, "coinsText", "0 $", Place{{1, 1}, {220, 64}, {-130, -52}}, 44,
                              Palette::gold, true);
     ui.coinsText->alignment = engine::TextAnchor::MiddleRight;
+    Upright(ui.coinsText->sceneObject(), Place{{1, 1}, {196, 64}, {-118, -52}});
     // The coin that pops at every reward.
     engine::Image* coin =
         Icon(ui.gameplayUI, "animateCoins", "coin", Palette::gold, Place{{1, 1}, {56, 56}, {-272, -52}});
     ui.animateCoins = coin->sceneObject();
+    // Upright, the row is narrower: the coin closes up on its count, clear of the health bar.
+    Upright(ui.animateCoins, Place{{1, 1}, {50, 50}, {-250, -52}});
     ui.animateCoins->AddComponent<CoinPop>();
     ui.pauseButton = MakeButton(ui.gameplayUI, "pauseButton", "", Place{{0, 1}, {84, 84}, {62, -78}},
                                 Palette::panel, Key::Escape, GamepadButton::Start);
@@ -106,7 +117,7 @@ FightInterface BuildFightInterface(engine::Scene& s) {
 
     // ---- Player controls. The touch field goes first so every control drawn over it wins the
     // pointer; it covers the right part of the screen, where the camera thumb rests.
-    ui.playerUI = Group(canvas, "playerUI");
+    ui.playerUI = Group(hud, "playerUI");
     {
         SceneObject* field = s.CreateObject("touch", ui.playerUI);
         auto* rt = field->AddComponent<engine::RectTransform>();
@@ -141,6 +152,7 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         ui.healthBar = MakeSlider(ui.playerUI, "healthBar", Place{{0, 1}, {300, 26}, {320, -78}}, 0,
                                   static_cast<float>(FightTuning::kMaxHealth),
                                   static_cast<float>(FightTuning::kMaxHealth));
+        Upright(ui.healthBar->sceneObject(), Place{{0, 1}, {220, 26}, {280, -78}});
         // A gauge, not a control: it neither takes nor blocks a finger.
         ui.healthBar->interactable = false;
         for (auto* img : ui.healthBar->sceneObject()->GetComponents<engine::Image>())
@@ -155,6 +167,8 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         ui.combo = comboObject->AddComponent<ComboCounter>();
         ui.combo->label = MakeCueLabel(comboObject, "comboText", "", Place{{1, 1}, {340, 80}, {-190, -140}},
                                        52, Palette::gold, true);
+        // Upright, the level's number takes the row under the coins; the count goes below it.
+        Upright(ui.combo->label->sceneObject(), Place{{1, 1}, {340, 80}, {-190, -230}});
         // Warned attackers out of sight: an arrow in a dark disc at the edge, pointing their way.
         auto* arrows = comboObject->AddComponent<OffscreenArrows>();
         for (int i = 0; i < 3; ++i) {
@@ -180,6 +194,11 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         ui.hints->label = MakeCueLabel(back->sceneObject(), "hintText", "", Place{{0.5f, 0.5f}, {740, 60}},
                                        32, Palette::text, true);
     }
+    // For fingers only: faded out while keys or a pad play.
+    auto* fade = ui.playerUI->AddComponent<TouchControlsFade>();
+    for (SceneObject* o :
+         {ui.joystick->sceneObject(), ui.hitButton->sceneObject(), ui.counterButton->sceneObject()})
+        fade->groups.emplace_back(o->AddComponent<engine::CanvasGroup>());
     ui.playerUI->SetActive(false);
 
     // ---- The red flash of a blow, over the controls, under the panels.
@@ -190,32 +209,43 @@ FightInterface BuildFightInterface(engine::Scene& s) {
     ui.damageScreen = overlay->sceneObject()->AddComponent<DamageScreenController>();
     ui.damageScreen->fadeSpeed = FightTuning::kFadeSpeed;
 
-    ui.levelText = MakeLabel(canvas, "levelText", "LEVEL 1", Place{{0.5f, 1}, {420, 70}, {0, -52}}, 48,
+    ui.levelText = MakeLabel(hud, "levelText", "LEVEL 1", Place{{0.5f, 1}, {320, 70}, {0, -52}}, 48,
                              Palette::text, true);
+    Upright(ui.levelText->sceneObject(), Place{{0.5f, 1}, {320, 60}, {0, -150}});
 
-    // ---- Start prompt: a touch anywhere starts the fight; Space or gamepad A on a desktop.
-    ui.startButton = MakeButton(canvas, "gameStartText", "TOUCH TO START", Place{{0.5f, 0.16f}, {560, 96}},
-                                {0.07f, 0.08f, 0.13f, 0.72f}, Key::Space, GamepadButton::South, 42);
+    // ---- Start prompt: a touch anywhere starts the fight; Enter, Space or gamepad A on a desktop.
+    ui.startButton = MakeButton(hud, "gameStartText", "TOUCH TO START", Place{{0.5f, 0.16f}, {560, 96}},
+                                {0.07f, 0.08f, 0.13f, 0.72f}, Key::Enter, GamepadButton::South, 42);
+    ui.startButton->moreKeys = {Key::Space};
     ui.gameStartText = ui.startButton->sceneObject();
     ui.gameStartText->AddComponent<PromptPulse>();
 
-    // ---- Pause panel.
-    ui.pauseUI = MakePanel(canvas, "pauseUI", {0, 0, 0, 0.55f})->sceneObject();
+    // ---- Pause panel: back to the fight (Escape / B, or Start again), the settings, the level
+    // again, the menu.
     {
-        SceneObject* card = ModalCard(ui.pauseUI, "PAUSED", Palette::text);
-        ui.resumeButton = MakeButton(card, "resumeButton", "RESUME", Place{{0.5f, 0.5f}, {340, 90}, {0, -10}},
-                                     Palette::primary, Key::Escape, GamepadButton::Start);
+        auto [panel, card] = MakeModalCard(canvas, "pauseUI", "PAUSED", {520, 470});
+        ui.pauseUI = panel;
+        ui.resumeButton = MakeButton(card, "resumeButton", "RESUME", Place{{0.5f, 1}, {340, 84}, {0, -150}},
+                                     Palette::primary, Key::Escape, GamepadButton::East);
+        ui.resumeButton->moreGamepadButtons = {GamepadButton::Start};
+        ui.pauseSettingsButton =
+            MakeButton(card, "pauseSettingsButton", "SETTINGS", Place{{0.5f, 1}, {340, 72}, {0, -244}},
+                       Palette::secondary, Key::O, GamepadButton::North, 30);
+        ui.restartButton =
+            MakeButton(card, "restartButton", "RESTART", Place{{0.5f, 1}, {340, 72}, {0, -328}},
+                       Palette::secondary, Key::R, GamepadButton::West, 30);
         ui.pauseMenuButton =
-            MakeButton(card, "pauseMenuButton", "MENU", Place{{0.5f, 0.5f}, {340, 80}, {0, -120}},
-                       Palette::secondary, Key::M, GamepadButton::North);
+            MakeButton(card, "pauseMenuButton", "MENU", Place{{0.5f, 1}, {340, 72}, {0, -412}},
+                       Palette::panel, Key::M, GamepadButton::Select, 30);
     }
     ui.pauseUI->SetActive(false);
 
-    // ---- Result panels.
-    ui.levelCompletePanel = MakePanel(canvas, "levelCompletePanel", {0, 0, 0, 0.45f})->sceneObject();
+    // ---- Result panels: the way on (Enter / A), the menu (Escape / B, back).
     {
+        auto [panel, card] = MakeModalCard(canvas, "levelCompletePanel", "LEVEL COMPLETE", {560, 400},
+                                           Palette::gold, {0, 0, 0, 0.45f});
+        ui.levelCompletePanel = panel;
         SoundOnShow(ui.levelCompletePanel, Sounds::Win());
-        SceneObject* card = ModalCard(ui.levelCompletePanel, "LEVEL COMPLETE", Palette::gold);
         MakeLabel(card, "levelCompleteCoins", "+0 $", Place{{0.5f, 0.5f}, {400, 60}, {0, 50}}, 40,
                   Palette::gold, true)
             ->sceneObject()
@@ -224,23 +254,27 @@ FightInterface BuildFightInterface(engine::Scene& s) {
                                    Palette::primary, Key::Enter, GamepadButton::South);
         ui.completeMenuButton =
             MakeButton(card, "completeMenuButton", "MENU", Place{{0.5f, 0.5f}, {340, 76}, {0, -145}},
-                       Palette::secondary, Key::M, GamepadButton::North);
+                       Palette::secondary, Key::Escape, GamepadButton::East);
     }
     ui.levelCompletePanel->SetActive(false);
 
-    ui.levelFailedPanel = MakePanel(canvas, "levelFailedPanel", {0.2f, 0, 0, 0.5f})->sceneObject();
     {
+        auto [panel, card] = MakeModalCard(canvas, "levelFailedPanel", "LEVEL FAILED", {560, 400},
+                                           Palette::danger, {0.2f, 0, 0, 0.5f});
+        ui.levelFailedPanel = panel;
         SoundOnShow(ui.levelFailedPanel, Sounds::Loss());
-        SceneObject* card = ModalCard(ui.levelFailedPanel, "LEVEL FAILED", Palette::danger);
         MakeLabel(card, "levelFailedHint", "Counter when an enemy glows!",
                   Place{{0.5f, 0.5f}, {500, 50}, {0, 50}}, 28);
         ui.retryButton = MakeButton(card, "retryButton", "RETRY", Place{{0.5f, 0.5f}, {340, 90}, {0, -45}},
                                     Palette::primary, Key::Enter, GamepadButton::South);
         ui.failedMenuButton =
             MakeButton(card, "failedMenuButton", "MENU", Place{{0.5f, 0.5f}, {340, 76}, {0, -145}},
-                       Palette::secondary, Key::M, GamepadButton::North);
+                       Palette::secondary, Key::Escape, GamepadButton::East);
     }
     ui.levelFailedPanel->SetActive(false);
+
+    // Over the pause panel when opened from it.
+    ui.settings = BuildSettingsPanel(canvas);
 
     // Last, so it shows over the result panels too: progress is saved as they appear.
     SaveNotice::Make(canvas, 104);
@@ -288,6 +322,21 @@ void WireFightInterface(const FightInterface& ui, GameManager* game, PlayerHealt
         if (hit) hit->interactable = true;
         if (counter) counter->interactable = true;
         if (actions && !(hp && hp->IsDead())) actions->SetEnabled(true);
+    });
+    ui.pauseSettingsButton->onClick.AddListener([gm, settings = engine::Ref<SettingsPanel>(ui.settings)] {
+        if (!gm || !settings) return;
+        gm->ButtonClick();
+        settings->Open();
+    });
+    // A new camera speed counts from the next drag.
+    ui.settings->onClosed = [gm] {
+        if (gm && gm->movementInput)
+            gm->movementInput->touchSpeed = FightTuning::kTouchSpeed * MenuManager::CameraSensitivity();
+    };
+    ui.restartButton->onClick.AddListener([gm] {
+        if (!gm) return;
+        gm->ButtonClick();
+        gm->RetryLevel();
     });
     auto toMenu = [gm] {
         if (!gm) return;

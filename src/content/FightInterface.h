@@ -20,6 +20,10 @@ class PlayerHealth;
 } // namespace rumbo
 
 namespace rumbo::content {
+class SettingsPanel;
+}
+
+namespace rumbo::content {
 
 class ComboCounter;
 class FightHints;
@@ -44,9 +48,11 @@ struct FightInterface {
     engine::Slider* healthBar = nullptr;
     DamageScreenController* damageScreen = nullptr;
 
-    engine::Button* startButton = nullptr; // the prompt, also started by Space / gamepad A
+    engine::Button* startButton = nullptr; // the prompt, also started by Enter, Space, gamepad A
     engine::Button* pauseButton = nullptr;
     engine::Button* resumeButton = nullptr;
+    engine::Button* pauseSettingsButton = nullptr;
+    engine::Button* restartButton = nullptr;
     engine::Button* pauseMenuButton = nullptr;
     engine::Button* nextButton = nullptr;
     engine::Button* completeMenuButton = nullptr;
@@ -56,6 +62,7 @@ struct FightInterface {
     // Cues beside the fight's own interface.
     ComboCounter* combo = nullptr;
     FightHints* hints = nullptr;
+    SettingsPanel* settings = nullptr;
 };
 
 // With the left-handed layout stored, the stick sits bottom right and hit and counter bottom left.

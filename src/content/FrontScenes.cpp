@@ -6,9 +6,12 @@
 #include "content/MeshKit.h"
 #include "content/PlayOptionRows.h"
 #include "content/SaveNotice.h"
+#include "content/ScreenFrame.h"
+#include "content/SettingsPanel.h"
 #include "content/Sounds.h"
 #include "content/Textures.h"
 #include "content/UiKit.h"
+#include "engine/ApplicationEvents.h"
 #include "engine/Engine.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioListener.h"
@@ -22,6 +25,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/InitialLoading.h"
@@ -194,40 +198,49 @@ void BuildMainMenu(engine::Scene& s) {
     MakeCueLabel(root, "nextLevelText",
                  "LEVEL " + std::to_string(engine::Engine::Current().store().GetInt("Level") + 1),
                  {{0.5f, 0.545f}, {360, 50}}, 34, Palette::text, true);
+    // The coins keep clear of the banner that comes a second later (and of a notch).
+    engine::SceneObject* frame = s.CreateObject("menuFrame", root);
+    frame->AddComponent<engine::RectTransform>()->Stretch();
+    frame->AddComponent<ScreenFrame>();
     engine::Image* coinBack =
-        MakePanel(root, "coinsBack", Palette::panel, Place{{1, 1}, {240, 70}, {-140, -55}});
+        MakePanel(frame, "coinsBack", Palette::panel, Place{{1, 1}, {240, 70}, {-140, -55}});
     menu->coinsText = MakeLabel(coinBack->sceneObject(), "coinsText", "0 $", {{0.5f, 0.5f}, {220, 60}}, 38,
                                 Palette::gold, true);
 
-    // Settings: camera sensitivity, the two volumes, difficulty, shake and hand, kept in the store.
-    engine::Image* settings =
-        MakePanel(root, "settingsPanel", Palette::panel, Place{{0.5f, 0.5f}, {640, 660}});
-    engine::SceneObject* sp = settings->sceneObject();
-    MakeLabel(sp, "settingsTitle", "SETTINGS", {{0.5f, 0.92f}, {500, 60}}, 44, Palette::text, true);
-    MakeLabel(sp, "sensitivityLabel", "Camera", {{0.18f, 0.79f}, {200, 50}}, 30);
-    menu->cameraSensitivitySlider =
-        MakeSlider(sp, "cameraSensitivitySlider", {{0.62f, 0.79f}, {360, 24}}, 0.25f, 2, 1);
-    MakeLabel(sp, "musicLabel", "Music", {{0.18f, 0.68f}, {200, 50}}, 30);
-    menu->musicVolumeSlider = MakeSlider(sp, "musicVolumeSlider", {{0.62f, 0.68f}, {360, 24}}, 0, 1, 1);
-    MakeLabel(sp, "soundLabel", "Sound", {{0.18f, 0.57f}, {200, 50}}, 30);
-    menu->soundVolumeSlider = MakeSlider(sp, "soundVolumeSlider", {{0.62f, 0.57f}, {360, 24}}, 0, 1, 1);
-    BuildPlayOptionRows(sp, {{0.5f, 0.445f}, {460, 58}}, {{0.5f, 0.34f}, {460, 58}},
-                        {{0.5f, 0.235f}, {460, 58}});
-    engine::Button* close = MakeButton(sp, "closeSettingsButton", "DONE", {{0.5f, 0.09f}, {220, 70}},
-                                       Palette::secondary, Key::Escape, engine::GamepadButton::East, 32);
-    close->onClick.AddListener([menu, sp] {
-        menu->SaveCameraSenstivity();
-        menu->SaveVolumes();
-        menu->PanelFalse(sp);
-    });
-    menu->settingsPanel = sp;
-    sp->SetActive(false);
-    engine::Button* open = MakeButton(root, "settingsButton", "SETTINGS", {{0.5f, 0.24f}, {300, 80}},
+    engine::Button* open = MakeButton(root, "settingsButton", "SETTINGS", {{0.5f, 0.25f}, {300, 80}},
                                       Palette::secondary, Key::O, engine::GamepadButton::North, 32);
-    open->onClick.AddListener([menu] {
+
+    // Settings: the rows of SettingsRows(), kept in the store when the panel closes.
+    SettingsPanel* settings = BuildSettingsPanel(root);
+    menu->settingsPanel = settings->sceneObject();
+    menu->cameraSensitivitySlider = settings->rows[0].slider;
+    menu->musicVolumeSlider = settings->rows[1].slider;
+    menu->soundVolumeSlider = settings->rows[2].slider;
+    open->onClick.AddListener([menu, settings] {
         menu->ButtonClick("settingsButton");
-        menu->OpenSettings();
+        settings->Open();
     });
+
+    // A desktop game can be left from its menu (Escape / pad B), after a question; a phone's is
+    // left with the system's own controls.
+    if (engine::Engine::Current().device.platform == engine::RuntimePlatform::LinuxPlayer) {
+        engine::Button* quit = MakeButton(root, "quitButton", "QUIT", {{0.5f, 0.11f}, {220, 64}},
+                                          Palette::panel, Key::Escape, engine::GamepadButton::East, 28);
+        auto [confirm, card] = MakeModalCard(root, "quitPanel", "Quit Rumbo?", {560, 260});
+        engine::Button* yes =
+            MakeButton(card, "quitConfirmButton", "QUIT", {{0.5f, 0}, {220, 76}, {-130, 70}}, Palette::danger,
+                       Key::Enter, engine::GamepadButton::South, 32);
+        engine::Button* no = MakeButton(card, "quitCancelButton", "CANCEL", {{0.5f, 0}, {220, 76}, {130, 70}},
+                                        Palette::secondary, Key::Escape, engine::GamepadButton::East, 32);
+        quit->onClick.AddListener([menu, confirm] {
+            menu->ButtonClick("quitButton");
+            confirm->SetActive(true);
+        });
+        no->onClick.AddListener([confirm] { confirm->SetActive(false); });
+        yes->onClick.AddListener(
+            [] { engine::Engine::Current().GetService<engine::ApplicationEvents>().RequestQuit(); });
+        confirm->SetActive(false);
+    }
     SaveNotice::Make(root, 24);
 }
 

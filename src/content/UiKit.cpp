@@ -1,9 +1,13 @@
 #include "content/UiKit.h"
 
+#include "content/CanvasFit.h"
+#include "content/ScreenFrame.h"
+
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -29,6 +33,7 @@ engine::Canvas* MakeCanvas(engine::Scene& s, const std::string& name, int sortin
     o->AddComponent<engine::RectTransform>()->Stretch();
     auto* c = o->AddComponent<engine::Canvas>();
     c->sortingOrder = sortingOrder;
+    o->AddComponent<CanvasFit>();
     return c;
 }
 
@@ -87,6 +92,20 @@ engine::Button* MakeButton(engine::SceneObject* parent, const std::string& name,
         t->SetText(caption);
     }
     return b;
+}
+
+ModalCard MakeModalCard(engine::SceneObject* parent, const std::string& name, const std::string& title,
+                        engine::Vector2 size, engine::Color titleColor, engine::Color backdrop) {
+    ModalCard m;
+    m.panel = MakePanel(parent, name, backdrop)->sceneObject();
+    m.panel->AddComponent<engine::Modal>();
+    engine::SceneObject* frame = parent->scene()->CreateObject(name + "Frame", m.panel);
+    frame->AddComponent<engine::RectTransform>()->Stretch();
+    frame->AddComponent<ScreenFrame>();
+    m.card = MakePanel(frame, name + "Card", Palette::card, Place{{0.5f, 0.5f}, size})->sceneObject();
+    MakeLabel(m.card, name + "Title", title, Place{{0.5f, 1}, {size.x - 40, 80}, {0, -58}}, 50, titleColor,
+              true);
+    return m;
 }
 
 engine::Slider* MakeSlider(engine::SceneObject* parent, const std::string& name, Place place, float minValue,

@@ -22,6 +22,8 @@ namespace rumbo::content {
 // The game's look for interface pieces, in one place, so every scene's panels and buttons match.
 namespace Palette {
 inline constexpr engine::Color panel{0.07f, 0.08f, 0.13f, 0.88f};
+inline constexpr engine::Color card{0.09f, 0.10f, 0.16f, 1};      // a modal panel's card: opaque
+inline constexpr engine::Color backdrop{0, 0, 0, 0.6f};           // the screen behind a modal panel
 inline constexpr engine::Color primary{0.98f, 0.62f, 0.13f, 1};   // play, next
 inline constexpr engine::Color secondary{0.24f, 0.55f, 0.95f, 1}; // retry, settings
 inline constexpr engine::Color danger{0.90f, 0.23f, 0.27f, 1};    // hit
@@ -38,6 +40,7 @@ struct Place {
     engine::Vector2 offset{};
 };
 
+// A canvas over the whole screen that keeps its layout fitting upright phones too (CanvasFit).
 engine::Canvas* MakeCanvas(engine::Scene& s, const std::string& name, int sortingOrder = 0);
 // A full-screen panel (stretched over its parent) or a placed one.
 engine::Image* MakePanel(engine::SceneObject* parent, const std::string& name, engine::Color color,
@@ -56,6 +59,17 @@ engine::Image* MakeImage(engine::SceneObject* parent, const std::string& name, e
 engine::Button* MakeButton(engine::SceneObject* parent, const std::string& name, const std::string& caption,
                            Place place, engine::Color color, std::optional<engine::Key> key = std::nullopt,
                            std::optional<engine::GamepadButton> pad = std::nullopt, float fontSize = 34);
+// A modal panel (engine::Modal) over the whole of `parent`, dimming the screen behind with
+// `backdrop`, with an opaque card of `size` in the middle of what a banner or the safe area leave,
+// and `title` along the card's top. The panel is named `name`, the card name + "Card", the title
+// name + "Title". The panel is left shown.
+struct ModalCard {
+    engine::SceneObject* panel = nullptr;
+    engine::SceneObject* card = nullptr;
+};
+ModalCard MakeModalCard(engine::SceneObject* parent, const std::string& name, const std::string& title,
+                        engine::Vector2 size, engine::Color titleColor = Palette::text,
+                        engine::Color backdrop = Palette::backdrop);
 // A horizontal slider with a fill and a handle.
 engine::Slider* MakeSlider(engine::SceneObject* parent, const std::string& name, Place place, float minValue,
                            float maxValue, float value);

@@ -30,6 +30,11 @@ public:
     bool inBackground() const { return background_; }
     bool hasFocus() const { return focus_; }
 
+    // The other way: the player asked to leave the game (the menu's Quit). Whoever runs the
+    // frames ends the run after the frame; a phone app is never quit from inside.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
 private:
     struct Entry {
         uint64_t id;
@@ -39,6 +44,7 @@ private:
     uint64_t nextId_ = 1;
     bool background_ = false;
     bool focus_ = true;
+    bool quitRequested_ = false;
 };
 
 } // namespace engine

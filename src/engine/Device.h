@@ -13,10 +13,17 @@ enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, Land
 struct DateTime {
     std::chrono::system_clock::time_point utc;
     DateTime AddHours(double h) const {
-        return {utc + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(h * 3600.0))};
+        return {utc + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                          std::chrono::duration<double>(h * 3600.0))};
     }
     DateTime AddSeconds(double s) const { return AddHours(s / 3600.0); }
     auto operator<=>(const DateTime&) const = default;
+};
+
+// The parts of the screen the system draws over (a notch, rounded corners, a home indicator), in
+// pixels from each edge. The platform fills them; a desktop window has none.
+struct ScreenInsets {
+    float left = 0, right = 0, top = 0, bottom = 0;
 };
 
 // Device queries. Tests and the headless harness set them; the windowed front-end fills them from
@@ -28,6 +35,8 @@ public:
     int screenWidth = 1280;
     int screenHeight = 720;
     float dpi = 96;
+    // An interface keeps what must be seen and touched inside these.
+    ScreenInsets safeAreaInsets;
     // Where the game may write its files (save, analytics); empty means nowhere (tests).
     std::filesystem::path persistentDataPath;
 

@@ -185,6 +185,7 @@ engine::Routine GameManager::LevelFailed(float time) {
 }
 
 void GameManager::GamePause() {
+    paused_ = true;
     pauseUI->SetActive(true);
     engine::Time::SetTimeScale(0);
     SetPlayComponentsEnabled(false);
@@ -192,6 +193,7 @@ void GameManager::GamePause() {
 }
 
 void GameManager::SetupResumeGame() {
+    paused_ = false;
     pauseUI->SetActive(false);
     engine::Time::SetTimeScale(1);
     SetPlayComponentsEnabled(true);

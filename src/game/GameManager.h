@@ -93,6 +93,8 @@ public:
     int32_t coinsEarned() const { return coins; }
     int32_t currentLevelIndex() const { return levelIndex; }
     bool hasStarted() const { return tutorialBool; }
+    // Between GamePause and SetupResumeGame.
+    bool isPaused() const { return paused_; }
 
     RUMBO_MESSAGES(RUMBO_MESSAGE(GameManager, PlayGame), RUMBO_MESSAGE(GameManager, GamePause),
                    RUMBO_MESSAGE(GameManager, SetupResumeGame), RUMBO_MESSAGE(GameManager, LoadScene),
@@ -115,6 +117,7 @@ private:
     int32_t levelIndex = 0;
     // A level has one result: the first sequence to show its panel decides it.
     bool resultShown_ = false;
+    bool paused_ = false;
 };
 
 } // namespace rumbo

@@ -19,30 +19,26 @@
 #include <string>
 
 namespace rumbo {
-namespace {
-
-float StoredFraction(const char* key) {
+float MenuManager::StoredSetting(const char* key, float defaultValue) {
     auto& store = engine::Engine::Current().store();
-    if (!store.HasKey(key)) return 1.0f;
+    if (!store.HasKey(key)) return defaultValue;
     return std::clamp(store.GetInt(key) / 100.0f, 0.0f, 2.0f);
 }
 
-void StoreFraction(const char* key, float v) {
+void MenuManager::StoreSetting(const char* key, float v) {
     if (!std::isfinite(v)) return;
     engine::Engine::Current().store().SetInt(key,
                                              static_cast<int>(std::lround(std::clamp(v, 0.0f, 2.0f) * 100)));
 }
 
-} // namespace
-
 float MenuManager::CameraSensitivity() {
-    return StoredFraction(kCameraSensitivityKey);
+    return StoredSetting(kCameraSensitivityKey, 1);
 }
 float MenuManager::MusicVolume() {
-    return StoredFraction(kMusicVolumeKey);
+    return StoredSetting(kMusicVolumeKey, 1);
 }
 float MenuManager::SoundVolume() {
-    return StoredFraction(kSoundVolumeKey);
+    return StoredSetting(kSoundVolumeKey, 1);
 }
 
 void MenuManager::ApplyVolumes() {
@@ -127,12 +123,12 @@ void MenuManager::OpenSettings() {
 }
 
 void MenuManager::SaveCameraSenstivity() {
-    StoreFraction(kCameraSensitivityKey, cameraSensitivitySlider->value());
+    StoreSetting(kCameraSensitivityKey, cameraSensitivitySlider->value());
 }
 
 void MenuManager::SaveVolumes() {
-    StoreFraction(kMusicVolumeKey, musicVolumeSlider->value());
-    StoreFraction(kSoundVolumeKey, soundVolumeSlider->value());
+    StoreSetting(kMusicVolumeKey, musicVolumeSlider->value());
+    StoreSetting(kSoundVolumeKey, soundVolumeSlider->value());
     ApplyVolumes();
 }
 

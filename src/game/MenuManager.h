@@ -61,7 +61,10 @@ public:
     static constexpr const char* kCameraSensitivityKey = "CameraSensitivity";
     static constexpr const char* kMusicVolumeKey = "MusicVolume";
     static constexpr const char* kSoundVolumeKey = "SoundVolume";
-    // Stored values are hundredths; an absent key means the default (1.0).
+    // Stored values are hundredths, between 0 and 2; an absent key means the default (1.0 for
+    // the three above).
+    static float StoredSetting(const char* key, float defaultValue);
+    static void StoreSetting(const char* key, float value); // a value that is not a number is ignored
     static float CameraSensitivity();
     static float MusicVolume();
     static float SoundVolume();

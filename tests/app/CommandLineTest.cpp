@@ -50,6 +50,10 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.quality, "medium");
     EXPECT_EQ(o.level, "Environment2");
     EXPECT_EQ(o.dataDir, std::filesystem::absolute(dir));
+    EXPECT_TRUE(o.dataDirGiven);
+    EXPECT_FALSE(o.verbose);
+    EXPECT_TRUE(Parse({"--verbose"}).options.verbose);
+    EXPECT_FALSE(Parse({}).options.dataDirGiven);
     // The log lives beside the save when a data directory is given.
     EXPECT_EQ(o.logFile, std::filesystem::absolute(dir) / "rumbo.log");
 }

@@ -260,6 +260,25 @@ TEST(CombatAttack, FinalBlowSlowsTimeForTwoRealSecondsThenCompletesTheLevel) {
     EXPECT_EQ(a.e.store().GetInt("Level"), 5);
 }
 
+TEST(CombatAttack, PausedDuringTheFinalBlowTheGameStaysPausedUntilResumed) {
+    Arena a({{0, 0, 3}}, /*enemyHealth=*/1);
+    a.combat->AttackCheck();
+    a.Run(1.0);
+    a.game->GamePause();
+    a.Run(1.5); // past the slow motion's two real seconds
+    EXPECT_FLOAT_EQ(a.e.time.timeScale, 0) << "the slow motion's end must not un-pause the game";
+    a.Run(5);
+    EXPECT_FLOAT_EQ(a.e.time.timeScale, 0);
+    EXPECT_FALSE(a.levelCompletePanel->activeSelf()) << "no result over the pause panel";
+    a.game->SetupResumeGame();
+    a.Run(0.05);
+    EXPECT_FLOAT_EQ(a.e.time.timeScale, 1);
+    a.Run(1.9);
+    EXPECT_FALSE(a.levelCompletePanel->activeSelf());
+    a.Run(0.2); // the win two game seconds after play resumed
+    EXPECT_TRUE(a.levelCompletePanel->activeSelf());
+}
+
 TEST(CombatAttack, OnlyTheLastEnemyOnItsLastHitIsAFinalBlow) {
     {
         Arena a({{0, 0, 3}}, /*enemyHealth=*/2);

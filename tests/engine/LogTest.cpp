@@ -73,6 +73,7 @@ TEST(Log, LinesFromOtherThreadsReachTheTraceInOrderAtTheNextDrain) {
     e.Step(1.0 / 60.0);
     EXPECT_EQ(traced, (std::vector<std::string>{"main", "worker 1", "work", "worker 2"}));
     engine::Trace::RemoveSink(sink);
+}
 
 namespace {
 

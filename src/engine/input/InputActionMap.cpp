@@ -155,6 +155,18 @@ void InputActionMap::Enable() {
     CaptureBaselines(devices);
 }
 
+bool InputActionMap::SetHeld(bool held, const InputDevices& devices, double now) {
+    if (held == held_) return held_;
+    held_ = held;
+    if (held) {
+        for (auto& a : actions_)
+            a->OnDisabled(now);
+    } else {
+        CaptureBaselines(&devices);
+    }
+    return held_;
+}
+
 void InputActionMap::Disable() {
     if (!enabled_) return;
     enabled_ = false;

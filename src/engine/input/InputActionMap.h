@@ -39,6 +39,11 @@ public:
     void Disable();
     bool enabled() const { return enabled_; }
 
+    // Resting (a modal panel has the screen): the actions in progress are canceled when it begins,
+    // and when it ends the controls still held must be let go before they act again, as after
+    // Enable. Returns whether the map rests.
+    bool SetHeld(bool held, const InputDevices& devices, double now);
+
     // The frame's step, called by the input step after the device state is updated.
     void Update(const InputDevices& devices, double now, uint64_t frame);
 
@@ -73,6 +78,7 @@ private:
     std::vector<InputBinding> bindings_;
     std::vector<Resolved> resolved_;
     bool enabled_ = false;
+    bool held_ = false;
     uint32_t filterVersion_ = 0;
     unsigned deviceMask_ = ~0u;
     std::weak_ptr<InputActionRegistry> registration_; // the action system that updates this map while enabled

@@ -38,10 +38,12 @@ void InputActionSystem::Update() {
     const InputDevices& devices = engine_.GetService<InputDevices>();
     // A callback may enable or disable maps (a restart reloads the scene, a death disables the
     // player's input): walk a copy, and skip maps that left the list meanwhile.
+    const bool held = hold_ && hold_();
     scratch_ = registry_->maps;
     for (InputActionMap* m : scratch_) {
         const auto& now = registry_->maps;
         if (std::find(now.begin(), now.end(), m) == now.end()) continue;
+        if (m->SetHeld(held, devices, engine_.time.unscaledTime)) continue;
         m->Update(devices, engine_.time.unscaledTime, engine_.time.frameCount);
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,8 @@ struct InputActionRegistry {
 };
 
 // Engine service that updates the enabled action maps once per frame, in the input step after
-// the device state (InputStage::Actions).
+// the device state (InputStage::Actions). While the hold condition is true (a modal panel has the
+// screen) the maps rest: actions in progress are canceled once, and nothing starts until it ends.
 class InputActionSystem {
 public:
     explicit InputActionSystem(Engine& engine);
@@ -30,6 +32,8 @@ public:
     // The first action of that name among the enabled maps, else null. Lets an on-screen control
     // follow whatever "Move" the player's input component enabled.
     InputAction* FindEnabledAction(std::string_view name) const;
+    // Checked once per frame, before the maps are updated.
+    void HoldWhile(std::function<bool()> condition) { hold_ = std::move(condition); }
 
     void Update();
 
@@ -37,6 +41,7 @@ private:
     Engine& engine_;
     std::shared_ptr<InputActionRegistry> registry_;
     std::vector<InputActionMap*> scratch_;
+    std::function<bool()> hold_;
 };
 
 } // namespace engine

@@ -49,18 +49,34 @@ void Button::OnPointerCancel(int pointerId) {
 
 void Button::OnInputFrame() {
     const InputDevices& d = Engine::Current().GetService<InputDevices>();
-    shortcutHeld_ = (keyboardShortcut && d.GetKey(*keyboardShortcut)) ||
-                    (gamepadShortcut && d.GetGamepadButton(*gamepadShortcut));
-    if (!interactable) return;
-    const bool fired = (keyboardShortcut && d.GetKeyDown(*keyboardShortcut)) ||
-                       (gamepadShortcut && d.GetGamepadButtonDown(*gamepadShortcut));
-    if (!fired) return;
+    bool held = false, fired = false;
+    auto key = [&](Key k) {
+        held = held || d.GetKey(k);
+        fired = fired || d.GetKeyDown(k);
+    };
+    auto pad = [&](GamepadButton b) {
+        held = held || d.GetGamepadButton(b);
+        fired = fired || d.GetGamepadButtonDown(b);
+    };
+    if (keyboardShortcut) key(*keyboardShortcut);
+    if (gamepadShortcut) pad(*gamepadShortcut);
+    for (Key k : moreKeys)
+        key(k);
+    for (GamepadButton b : moreGamepadButtons)
+        pad(b);
+    shortcutHeld_ = held;
+    if (!interactable || !fired) return;
     // Only a button a finger could reach: a panel drawn over it (the pause menu) also keeps its
     // shortcut from working.
     const RectTransform* rt = rectTransform();
     auto* ui = Engine::Current().FindService<UIEventSystem>();
-    if (rt && ui && ui->Raycast(rt->ScreenRect().center()) != this) return;
-    onClick.Invoke();
+    if (!ui) {
+        onClick.Invoke();
+        return;
+    }
+    // (While a modal panel is open, only its own buttons are reached.)
+    if (rt && ui->Raycast(rt->ScreenRect().center()) != this) return;
+    ui->QueueShortcutClick(this);
 }
 
 } // namespace engine

@@ -13,7 +13,8 @@ namespace engine {
 
 // A push button. It clicks when a pointer that went down on it is lifted inside its touch area,
 // and when its keyboard or gamepad shortcut goes down (desktop and gamepad play) while a finger
-// could reach it (nothing drawn over its centre). Its image (on
+// could reach it (nothing drawn over its centre, and no modal panel open that it is not part of);
+// a shortcut click runs after every control's per-frame call of that frame. Its image (on
 // the same object) is drawn darker while held and faded while not interactable.
 class Button : public PointerTarget {
     RUMBO_COMPONENT(Button, PointerTarget)
@@ -21,6 +22,10 @@ public:
     UIEvent<> onClick;
     std::optional<Key> keyboardShortcut;
     std::optional<GamepadButton> gamepadShortcut;
+    // Further keys and pad buttons that click it too, not shown beside it (Space as well as
+    // Enter starts the fight; Start as well as B resumes it).
+    std::vector<Key> moreKeys;
+    std::vector<GamepadButton> moreGamepadButtons;
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 

@@ -4,11 +4,13 @@
 #include "engine/SceneObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIDrawItem.h"
 #include "engine/ui/UIEventSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -47,8 +49,16 @@ void Canvas::OnDisable() {
 
 namespace {
 
-void Collect(const SceneObject* o, std::vector<UIDrawItem>& out) {
+float GroupAlpha(const SceneObject* o) {
+    const CanvasGroup* g = o->GetComponent<CanvasGroup>();
+    return g && g->enabled() ? Mathf::Clamp01(g->alpha) : 1.0f;
+}
+
+void Collect(const SceneObject* o, std::vector<UIDrawItem>& out, const std::vector<const SceneObject*>& skip,
+             float alpha) {
     if (!o->activeInHierarchy()) return;
+    if (std::find(skip.begin(), skip.end(), o) != skip.end()) return;
+    alpha *= GroupAlpha(o);
     const Button* button = o->GetComponent<Button>();
     for (const auto& c : o->components()) {
         const auto* g = ComponentCast<Graphic>(c.get());
@@ -90,17 +100,27 @@ void Collect(const SceneObject* o, std::vector<UIDrawItem>& out) {
         } else {
             continue;
         }
+        item.color.a *= alpha;
+        item.groupAlpha = alpha;
         out.push_back(std::move(item));
     }
     for (const SceneObject* ch : o->children())
-        Collect(ch, out);
+        Collect(ch, out, skip, alpha);
 }
 
 } // namespace
 
-void Canvas::CollectDrawItems(std::vector<UIDrawItem>& out) const {
+void Canvas::CollectDrawItems(std::vector<UIDrawItem>& out,
+                              const std::vector<const SceneObject*>& skip) const {
     if (!isActiveAndEnabled()) return;
-    Collect(sceneObject(), out);
+    Collect(sceneObject(), out, skip, 1);
+}
+
+void Canvas::CollectSubtree(const SceneObject* o, std::vector<UIDrawItem>& out) {
+    float alpha = 1;
+    for (const SceneObject* p = o->parent(); p; p = p->parent())
+        alpha *= GroupAlpha(p);
+    Collect(o, out, {}, alpha);
 }
 
 } // namespace engine

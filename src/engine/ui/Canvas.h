@@ -32,8 +32,12 @@ public:
     float MinTouchTargetPixels() const;
 
     // Appends what this canvas shows, back to front (the hierarchy order: parents before their
-    // children, siblings in order).
-    void CollectDrawItems(std::vector<UIDrawItem>& out) const;
+    // children, siblings in order), leaving out the subtrees rooted at `skip` (open modal panels,
+    // drawn last by the UI event system).
+    void CollectDrawItems(std::vector<UIDrawItem>& out,
+                          const std::vector<const SceneObject*>& skip = {}) const;
+    // What one element and its children show (the element under an active canvas).
+    static void CollectSubtree(const SceneObject* o, std::vector<UIDrawItem>& out);
 
     void OnEnable() override;
     void OnDisable() override;

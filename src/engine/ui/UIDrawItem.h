@@ -19,7 +19,8 @@ struct UIDrawItem {
     Kind kind = Kind::Image;
     const SceneObject* object = nullptr;
     Rect rect;
-    Color color;
+    Color color;          // with the fade of the groups it is in
+    float groupAlpha = 1; // that fade alone (CanvasGroup), for what the front-end adds around it
 
     // Images.
     ImageShape shape = ImageShape::Rectangle;

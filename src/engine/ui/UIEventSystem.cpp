@@ -2,10 +2,13 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "engine/input/InputActionSystem.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputPipeline.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/RectTransform.h"
 
@@ -50,13 +53,20 @@ void Walk(const SceneObject* o, std::vector<Candidate>& out) {
 }
 
 // The control that handles a pointer on `o`: the first one on it or its ancestors, up to its
-// canvas. A control that is not interactable swallows the pointer.
+// canvas (or the modal panel it belongs to). A control that is not interactable swallows the
+// pointer.
 PointerTarget* Handler(const SceneObject* o) {
     for (; o; o = o->parent()) {
         if (PointerTarget* t = EnabledTarget(o)) return t->interactable ? t : nullptr;
-        if (o->GetComponent<Canvas>()) break;
+        if (o->GetComponent<Canvas>() || o->GetComponent<Modal>()) break;
     }
     return nullptr;
+}
+
+bool IsWithin(const SceneObject* o, const SceneObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
 }
 
 } // namespace
@@ -64,6 +74,41 @@ PointerTarget* Handler(const SceneObject* o) {
 UIEventSystem::UIEventSystem(Engine& engine) : engine_(engine) {
     engine.GetService<InputDevices>();
     engine.GetService<InputPipeline>().Add(InputStage::Pointer, [this] { Update(); });
+    // The player's actions rest while a panel has the screen: no blow starts behind a menu.
+    engine.GetService<InputActionSystem>().HoldWhile([this] { return TopModal() != nullptr; });
+}
+
+void UIEventSystem::OpenModal(Modal* m) {
+    modals_.erase(std::remove(modals_.begin(), modals_.end(), m), modals_.end());
+    modals_.push_back(m);
+    // Fingers already down elsewhere (on the stick, dragging the camera) let go of their controls:
+    // the panel has every pointer now. They belong to nothing until lifted.
+    for (auto& [pointerId, owner] : held_) {
+        PointerTarget* t = owner.get();
+        if (!t || IsWithin(t->sceneObject(), m->sceneObject())) continue;
+        owner = nullptr;
+        --t->held_;
+        t->OnPointerCancel(pointerId);
+    }
+}
+
+void UIEventSystem::CloseModal(Modal* m) {
+    modals_.erase(std::remove(modals_.begin(), modals_.end(), m), modals_.end());
+}
+
+Modal* UIEventSystem::TopModal() const {
+    for (auto it = modals_.rbegin(); it != modals_.rend(); ++it)
+        if ((*it)->isActiveAndEnabled()) return *it;
+    return nullptr;
+}
+
+bool UIEventSystem::ReachableUnderModal(const SceneObject* o) const {
+    const Modal* top = TopModal();
+    return !top || IsWithin(o, top->sceneObject());
+}
+
+void UIEventSystem::QueueShortcutClick(Button* b) {
+    shortcutClicks_.emplace_back(b);
 }
 
 void UIEventSystem::AddCanvas(Canvas* c) {
@@ -103,14 +148,25 @@ std::vector<Canvas*> UIEventSystem::SortedCanvases() const {
 }
 
 void UIEventSystem::CollectDrawItems(std::vector<UIDrawItem>& out) const {
+    std::vector<const SceneObject*> open;
+    for (const Modal* m : modals_)
+        if (m->isActiveAndEnabled()) open.push_back(m->sceneObject());
     for (Canvas* c : SortedCanvases())
-        c->CollectDrawItems(out);
+        c->CollectDrawItems(out, open);
+    // Over everything else, in the order they opened; each as part of its own canvas (its scale).
+    for (const SceneObject* o : open) {
+        const Canvas* c = o->GetComponentInParent<Canvas>();
+        if (c && c->isActiveAndEnabled()) Canvas::CollectSubtree(o, out);
+    }
 }
 
 PointerTarget* UIEventSystem::Raycast(Vector2 p) const {
     std::vector<Candidate> list;
-    for (Canvas* c : SortedCanvases())
-        Walk(c->sceneObject(), list);
+    if (const Modal* top = TopModal())
+        Walk(top->sceneObject(), list);
+    else
+        for (Canvas* c : SortedCanvases())
+            Walk(c->sceneObject(), list);
     int exact = -1;
     for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i)
         if (list[static_cast<size_t>(i)].rect.Contains(p)) {
@@ -210,6 +266,13 @@ void UIEventSystem::Update() {
     for (auto& ref : frameTargets_)
         if (PointerTarget* t = ref.get(); t && t->isActiveAndEnabled()) t->OnInputFrame();
     frameTargets_.clear();
+
+    // Decided against the screen as it was when the keys went down; a click that hid a later
+    // button (or its panel) stops that one.
+    std::vector<Ref<Button>> clicks;
+    clicks.swap(shortcutClicks_);
+    for (auto& ref : clicks)
+        if (Button* b = ref.get(); b && b->isActiveAndEnabled() && b->interactable) b->onClick.Invoke();
 }
 
 } // namespace engine

@@ -8,8 +8,10 @@
 
 namespace engine {
 
+class Button;
 class Canvas;
 class Engine;
+class Modal;
 class SceneObject;
 struct UIDrawItem;
 
@@ -21,8 +23,12 @@ struct UIDrawItem;
 //    that control until it is lifted;
 //  - the mouse's left button is a pointer too (id kMousePointerId), so a desktop plays with the
 //    same controls;
-//  - then every enabled control gets its per-frame call (buttons check their shortcuts there).
-// It also lists the canvases for the front-end to draw.
+//  - then every enabled control gets its per-frame call (buttons check their shortcuts there);
+//    the shortcut clicks of the frame run after all of them, so a click that changes the screen
+//    (closes a panel, gives the controls back) cannot let the same key press work a second button;
+//  - while a modal panel is open (see Modal), only its controls get pointers and shortcuts, and
+//    the input actions rest.
+// It also lists the canvases for the front-end to draw, open modal panels last.
 class UIEventSystem {
 public:
     static constexpr int kMousePointerId = -1;
@@ -36,6 +42,16 @@ public:
     void AddTarget(PointerTarget* t);
     // Cancels the pointers it holds; they stay taken until lifted.
     void RemoveTarget(PointerTarget* t);
+
+    // Open modal panels, in the order they opened (the last one is in charge).
+    void OpenModal(Modal* m);
+    void CloseModal(Modal* m);
+    Modal* TopModal() const;
+    // Whether `o` is part of the modal panel in charge (true for everything when none is open).
+    bool ReachableUnderModal(const SceneObject* o) const;
+
+    // A button's shortcut went down this frame; it clicks once every control has had its turn.
+    void QueueShortcutClick(Button* b);
 
     // Active canvases, back to front.
     std::vector<Canvas*> SortedCanvases() const;
@@ -67,7 +83,9 @@ private:
     std::vector<Canvas*> canvases_; // in the order they were enabled
     std::vector<PointerTarget*> targets_;
     HeldMap held_;
+    std::vector<Modal*> modals_;                   // open ones, in the order they opened
     std::vector<Ref<PointerTarget>> frameTargets_; // scratch for the per-frame calls
+    std::vector<Ref<Button>> shortcutClicks_;      // clicks of this frame's shortcuts, in order
 };
 
 } // namespace engine

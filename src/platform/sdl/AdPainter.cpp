@@ -2,6 +2,7 @@
 
 #include "platform/sdl/FontAtlas.h"
 #include "platform/sdl/TextLayout.h"
+#include "sdk/BannerLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,32 +37,12 @@ std::string FormatName(const std::string& format) {
 } // namespace
 
 float AdPainter::DpScale(int width, int height) {
-    float shortSide = float(std::max(1, std::min(width, height)));
-    return std::max(0.5f, shortSide / 360.0f);
+    return sdk::BannerLayout::DpScale(width, height);
 }
 
 Rect AdPainter::BannerRect(const sdk::BannerState& b, int width, int height) {
-    float s = DpScale(width, height);
-    float w = std::min(float(b.size.width) * s, float(width)),
-          h = std::min(float(b.size.height) * s, float(height));
-    float W = float(width), H = float(height);
-    switch (b.position) {
-    case sdk::AdPosition::Top:
-        return {(W - w) * 0.5f, H - h, w, h};
-    case sdk::AdPosition::Bottom:
-        return {(W - w) * 0.5f, 0, w, h};
-    case sdk::AdPosition::TopLeft:
-        return {0, H - h, w, h};
-    case sdk::AdPosition::TopRight:
-        return {W - w, H - h, w, h};
-    case sdk::AdPosition::BottomLeft:
-        return {0, 0, w, h};
-    case sdk::AdPosition::BottomRight:
-        return {W - w, 0, w, h};
-    case sdk::AdPosition::Center:
-        return {(W - w) * 0.5f, (H - h) * 0.5f, w, h};
-    }
-    return {(W - w) * 0.5f, H - h, w, h};
+    const sdk::BannerLayout::Rect r = sdk::BannerLayout::Place(b, width, height);
+    return {r.x, r.y, r.width, r.height};
 }
 
 Rect AdPainter::CloseButtonRect(int width, int height) {

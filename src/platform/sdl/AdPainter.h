@@ -22,8 +22,7 @@ public:
         std::vector<UiDrawList::Rect> banners;
     };
 
-    // Pixels per density-independent pixel for a screen: phones lay ads out on about 360 dp of
-    // the short side, so a desktop window gets the same proportions.
+    // Pixels per density-independent pixel for a screen, and a banner's place (sdk::BannerLayout).
     static float DpScale(int width, int height);
     static UiDrawList::Rect BannerRect(const sdk::BannerState& banner, int width, int height);
     static UiDrawList::Rect CloseButtonRect(int width, int height);

@@ -119,6 +119,8 @@ void CanvasPainter::PaintItem(const engine::UIDrawItem& it, UiDrawList& list, co
     }
 
     const bool isButton = it.object && it.object->GetComponent<engine::Button>() != nullptr;
+    // Whether a button is drawn raised goes by its own colour, not by how far a group fades it.
+    const bool solid = it.groupAlpha > 0 && it.color.a > 0.5f * it.groupAlpha;
     float radius = 0, ring = 0;
     switch (it.shape) {
     case engine::ImageShape::Rectangle:
@@ -142,7 +144,7 @@ void CanvasPainter::PaintItem(const engine::UIDrawItem& it, UiDrawList& list, co
         if (tex) textures.push_back(tex);
     }
     Rect face = r;
-    if (isButton && !tex && it.color.a > 0.5f) {
+    if (isButton && !tex && solid) {
         // A raised edge under the face; pressing pushes the face down onto it.
         float lip = std::clamp(r.height * 0.07f, 2.0f, 8.0f);
         Color edge{it.color.r * 0.55f, it.color.g * 0.55f, it.color.b * 0.6f, it.color.a};
@@ -154,19 +156,19 @@ void CanvasPainter::PaintItem(const engine::UIDrawItem& it, UiDrawList& list, co
             face.y -= lip * 0.5f;
     }
     list.AddImage(face, tex.get(), {}, it.color, tex ? 0 : radius, FillOf(it), ring, it.rotation);
-    if (isButton && !tex && !it.pressed && it.color.a > 0.5f && ring == 0) {
+    if (isButton && !tex && !it.pressed && solid && ring == 0) {
         // A soft highlight across the top half.
         list.AddImage({face.x + face.width * 0.06f, face.y + face.height * 0.55f, face.width * 0.88f,
                        face.height * 0.38f},
                       nullptr, {}, Color(1, 1, 1, 0.12f * it.color.a), std::max(0.0f, radius * 0.8f), {});
     }
 
-    if (!it.shortcutLabel.empty() && fonts.bold) {
+    if (!it.shortcutLabel.empty() && fonts.bold && it.groupAlpha > 0) {
         float cap = std::clamp(std::min(r.width, r.height) * 0.34f, 18.0f, 40.0f);
         float size = cap * 0.62f;
         float w = TextLayout::MeasureLine(*fonts.bold, it.shortcutLabel, size);
         Rect k = ShortcutRect(r, w, cap, width, height);
-        float alpha = it.interactable ? 1.0f : 0.5f;
+        float alpha = (it.interactable ? 1.0f : 0.5f) * it.groupAlpha;
         list.AddRoundedRect({k.x, k.y - 2, k.width, k.height}, Color(0, 0, 0, 0.35f * alpha), cap * 0.3f, 3);
         list.AddRoundedRect(k, Color(0.12f, 0.13f, 0.17f, 0.92f * alpha), cap * 0.28f);
         list.AddImage(k, nullptr, {}, Color(1, 1, 1, 0.5f * alpha), cap * 0.28f, {}, 1.5f);

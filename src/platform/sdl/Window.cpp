@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace platform::sdl {
 namespace {
@@ -40,6 +41,21 @@ bool HasDisplay(std::string& why) {
     return true;
 }
 
+// SDL falls back to a driver that draws nowhere when DISPLAY names no server: the game would
+// run unseen. Such a driver is a display only when it was asked for by name.
+bool ShownOnADisplay(std::string& why) {
+    const char* used = SDL_GetCurrentVideoDriver();
+    if (!used || (std::strcmp(used, "offscreen") != 0 && std::strcmp(used, "dummy") != 0)) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && SDL_strcasecmp(asked, used) == 0) return true;
+    const char* x = std::getenv("DISPLAY");
+    why = std::string("no display available (") +
+          (x && *x ? std::string("DISPLAY=") + x + " reaches no display server"
+                   : std::string("no display server")) +
+          ")";
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& why) {
@@ -52,6 +68,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("no display available (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (!ShownOnADisplay(why)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     auto w = std::unique_ptr<Window>(new Window());

@@ -153,9 +153,11 @@ void WindowedGame::HandleWindowEvent(const SDL_WindowEvent& w) {
     }
 }
 
-bool WindowedGame::HandleAdPointer(const SDL_Event& ev) {
+bool WindowedGame::HandleAdInput(const SDL_Event& ev) {
     const AdPainter::Layout& ad = renderer_.adLayout();
-    if (!ad.overlay && ad.banners.empty()) return false;
+    sdk::SdkRuntime* sdk = sdk::SdkRuntime::Current();
+    const bool overlay = sdk && sdk->overlay();
+    if (!overlay && ad.banners.empty()) return false;
     // Where a press or release lands, in drawable pixels from the bottom left.
     bool press = false, release = false;
     float x = 0, y = 0;
@@ -174,22 +176,33 @@ bool WindowedGame::HandleAdPointer(const SDL_Event& ev) {
         press = ev.type == SDL_FINGERDOWN;
         release = !press;
     }
-    sdk::SdkRuntime* sdk = sdk::SdkRuntime::Current();
-    if (ad.overlay && sdk && sdk->overlay()) {
-        // A full-screen ad covers the game: pointers go to the ad alone; its close button (or
-        // Escape, the desktop's back button) ends it.
-        if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !ev.key.repeat) {
-            sdk->CloseOverlay();
-            return true;
-        }
-        if (release && AdPainter::Contains(ad.closeButton, x, y)) sdk->CloseOverlay();
+    if (overlay) {
+        // A full-screen ad covers the game and has every input to itself: its close button,
+        // Escape (the desktop's back button) and pad B end it; nothing reaches the game behind,
+        // not even a key that means something there (Enter would press NEXT under the ad).
+        // Devices coming and going still reach the input layer.
+        const bool back =
+            (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !ev.key.repeat) ||
+            (ev.type == SDL_CONTROLLERBUTTONDOWN && ev.cbutton.button == SDL_CONTROLLER_BUTTON_B);
+        if (back || (release && ad.overlay && AdPainter::Contains(ad.closeButton, x, y))) sdk->CloseOverlay();
         switch (ev.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+        case SDL_JOYHATMOTION:
             return true;
         default:
             return false;
@@ -200,6 +213,14 @@ bool WindowedGame::HandleAdPointer(const SDL_Event& ev) {
         for (const auto& b : ad.banners)
             if (AdPainter::Contains(b, x, y)) return true;
     return false;
+}
+
+void WindowedGame::HoldInputUnderAd() {
+    sdk::SdkRuntime* sdk = sdk::SdkRuntime::Current();
+    const bool overlay = sdk && sdk->overlay();
+    // What was held when the ad came up is let go: its release goes to the ad, not the game.
+    if (overlay && !adHeld_) input_->ReleaseAll();
+    adHeld_ = overlay;
 }
 
 void WindowedGame::HandleEvent(const SDL_Event& ev) {
@@ -236,7 +257,7 @@ void WindowedGame::HandleEvent(const SDL_Event& ev) {
     default:
         break;
     }
-    if (HandleAdPointer(ev)) return;
+    if (HandleAdInput(ev)) return;
     input_->Handle(ev);
 }
 
@@ -262,6 +283,7 @@ int WindowedGame::exitStatus() const {
 
 bool WindowedGame::Step() {
     if (host_.Finished()) return false;
+    HoldInputUnderAd();
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
         HandleEvent(ev);

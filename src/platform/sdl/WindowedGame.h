@@ -43,6 +43,8 @@ struct FrontEndSettings {
 // one is due, then the swap. Stops when the host finishes or the window is closed. While the window
 // is minimised the game's clock stands still and its sound holds. Focus loss and backgrounding are
 // reported as application events (engine::ApplicationEvents); what they mean is the game's call.
+// A full-screen ad has every key, button, pointer and pad to itself while it is up; its close
+// button, Escape and pad B close it.
 class WindowedGame {
 public:
     // The host must outlive this.
@@ -65,7 +67,9 @@ public:
 private:
     void HandleEvent(const SDL_Event& ev);
     void HandleWindowEvent(const SDL_WindowEvent& w);
-    bool HandleAdPointer(const SDL_Event& ev);
+    // Input that a full-screen ad or a banner takes; true when the game must not see it.
+    bool HandleAdInput(const SDL_Event& ev);
+    void HoldInputUnderAd();
     void SetBackground(bool background);
     void SetFocus(bool focus);
     void SyncScreenSize();
@@ -88,6 +92,7 @@ private:
     size_t costAt_ = 0;
     bool background_ = false;
     bool focus_ = true;
+    bool adHeld_ = false; // a full-screen ad had the input at the last frame
     bool screenshotTaken_ = false;
     bool quit_ = false;
     double lastStart_ = 0;

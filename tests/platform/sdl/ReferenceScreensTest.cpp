@@ -1,6 +1,8 @@
 // Screenshots of the real game against the pictures kept in tests/data/screens/: the bot plays in a
-// window on the fixed step with a fixed seed, and the main menu, a fight under way and the level's
-// result panel are each caught at a moment picked by the game's state.
+// window on the fixed step with a fixed seed, and the main menu, a fight under way, the pause panel
+// and the level's result panel are each caught at a moment picked by the game's state. The 16:9
+// window plays its level to the result; an upright phone and a 21:9 screen are caught up to the
+// pause panel (their frames cost llvmpipe many times more).
 //
 // When a change of the picture is meant, record the references again and look at them before
 // committing them:
@@ -20,6 +22,8 @@
 #include "platform/sdl/WindowedGame.h"
 #include "sdk/SdkRuntime.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,8 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
 constexpr uint64_t kSeed = 7;
 // A pixel differs when one of its channels is off by more than this (out of 255): above the few
 // levels rounding moves a shade by between builds and drivers, below a colour change one would see.
@@ -107,25 +109,19 @@ bool Shown(const engine::Ref<engine::SceneObject>& o) {
     return o && o->activeInHierarchy();
 }
 
-// Steps until `done` holds after a frame; false when the run ends or `maxFrames` pass first, so
-// a game that never gets there fails instead of hanging.
-bool StepUntil(platform::sdl::WindowedGame& game, int maxFrames, const std::function<bool()>& done) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (!game.Step()) return false;
-        if (done()) return true;
-    }
-    return false;
-}
-
-bool StepFrames(platform::sdl::WindowedGame& game, int frames) {
-    for (int i = 0; i < frames; ++i)
-        if (!game.Step()) return false;
-    return true;
-}
-
 } // namespace
 
-TEST(ReferenceScreens, MenuFightAndResultMatchTheirReferences) {
+struct Size {
+    int width, height;
+    const char* suffix; // of the reference files' names
+    bool toTheResult;
+};
+
+class ReferenceScreens : public ::testing::TestWithParam<Size> {};
+
+TEST_P(ReferenceScreens, MenuFightPauseAndResultMatchTheirReferences) {
+    const Size size = GetParam();
+    const int kWidth = size.width, kHeight = size.height;
     std::string why;
     if (!sdltest::EnsureDisplay(why)) GTEST_SKIP() << why;
     const fs::path references = RUMBO_SCREENS_DIR;
@@ -170,14 +166,14 @@ TEST(ReferenceScreens, MenuFightAndResultMatchTheirReferences) {
         };
 
         auto check = [&](const std::string& name) {
-            const fs::path actualFile = out / (name + ".png");
+            const fs::path actualFile = out / (name + size.suffix + ".png");
             pending = actualFile;
             captureError.clear();
             ASSERT_TRUE(game.Step()) << "the run ended before the " << name << " frame";
             ASSERT_TRUE(captureError.empty()) << captureError;
             auto actual = sdltest::LoadPng(actualFile);
             ASSERT_TRUE(actual) << "cannot read back " << actualFile;
-            const fs::path refFile = references / (name + ".png");
+            const fs::path refFile = references / (name + size.suffix + ".png");
             if (Recording()) {
                 fs::create_directories(references);
                 fs::copy_file(actualFile, refFile, fs::copy_options::overwrite_existing);
@@ -207,7 +203,7 @@ TEST(ReferenceScreens, MenuFightAndResultMatchTheirReferences) {
                 return;
             }
             failed = true;
-            const fs::path diffFile = out / (name + "-diff.png");
+            const fs::path diffFile = out / (name + size.suffix + "-diff.png");
             std::string err;
             if (!WriteDiff(diffFile, *actual, *reference, err)) ADD_FAILURE() << "diff image: " << err;
             char share[160];
@@ -220,39 +216,59 @@ TEST(ReferenceScreens, MenuFightAndResultMatchTheirReferences) {
 
         // The menu once the first scene has handed over and the play button is up, before the
         // bot (which looks at a menu for at least 0.6 s) presses it.
-        ASSERT_TRUE(StepUntil(game, 600, [&] { return e.Find("playButton") && !e.Find("loadingScreen"); }))
-            << "no main menu within 10 s";
-        ASSERT_TRUE(StepFrames(game, 20));
+        ASSERT_TRUE(sdltest::StepUntil(game, 600, [&] {
+            return e.Find("playButton") && !e.Find("loadingScreen");
+        })) << "no main menu within 10 s";
+        ASSERT_TRUE(sdltest::StepFrames(game, 20));
         ASSERT_EQ(e.Find("loadingScreen"), nullptr) << "the menu was left before its frame";
         check("menu");
         if (HasFatalFailure()) return;
 
         // Three seconds into the fight.
         rumbo::GameManager* gm = nullptr;
-        ASSERT_TRUE(StepUntil(game, 1200, [&] {
+        ASSERT_TRUE(sdltest::StepUntil(game, 1200, [&] {
             gm = e.FindFirstObjectOfType<rumbo::GameManager>();
             return gm && gm->hasStarted();
         })) << "the fight did not start within 20 s of the menu";
         const double started = e.time.unscaledTime;
-        ASSERT_TRUE(StepUntil(game, 600, [&] { return e.time.unscaledTime >= started + 3.0; }));
+        ASSERT_TRUE(sdltest::StepUntil(game, 600, [&] { return e.time.unscaledTime >= started + 3.0; }));
         ASSERT_FALSE(Shown(gm->levelCompletePanel) || Shown(gm->levelFailedPanel)) << "decided within 3 s";
         check("fight");
         if (HasFatalFailure()) return;
 
-        // The result once the full-screen ad that comes with it has closed itself, a quarter of a
-        // second on (the bot looks at a panel for at least 0.6 s before pressing it).
-        auto result = [&] {
-            auto* g = e.FindFirstObjectOfType<rumbo::GameManager>();
-            sdk::SdkRuntime* ads = sdk::SdkRuntime::Current();
-            return g && (Shown(g->levelCompletePanel) || Shown(g->levelFailedPanel)) && ads &&
-                   !ads->overlay();
-        };
-        ASSERT_TRUE(StepUntil(game, 60 * 90, result)) << "no result within 90 s of the fight";
-        ASSERT_TRUE(StepFrames(game, 15));
-        ASSERT_TRUE(result()) << "the result panel went before its frame";
-        check("result");
+        // Paused (Escape), caught once the panel is up, and resumed.
+        sdltest::PushKey(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(sdltest::StepUntil(game, 10, [&] { return gm->isPaused(); })) << "Escape did not pause";
+        ASSERT_TRUE(sdltest::StepFrames(game, 5));
+        check("pause");
         if (HasFatalFailure()) return;
+        if (size.toTheResult) {
+            sdltest::PushKey(SDL_SCANCODE_ESCAPE);
+            ASSERT_TRUE(sdltest::StepUntil(game, 10, [&] { return !gm->isPaused(); }))
+                << "Escape did not resume";
+
+            // The result once the full-screen ad that comes with it has closed itself, a quarter of a
+            // second on (the bot looks at a panel for at least 0.6 s before pressing it).
+            auto result = [&] {
+                auto* g = e.FindFirstObjectOfType<rumbo::GameManager>();
+                sdk::SdkRuntime* ads = sdk::SdkRuntime::Current();
+                return g && (Shown(g->levelCompletePanel) || Shown(g->levelFailedPanel)) && ads &&
+                       !ads->overlay();
+            };
+            ASSERT_TRUE(sdltest::StepUntil(game, 60 * 90, result)) << "no result within 90 s of the fight";
+            ASSERT_TRUE(sdltest::StepFrames(game, 15));
+            ASSERT_TRUE(result()) << "the result panel went before its frame";
+            check("result");
+            if (HasFatalFailure()) return;
+        }
     }
     session.reset();
     if (!failed) fs::remove_all(out);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ReferenceScreens,
+                         ::testing::Values(Size{640, 360, "", true}, Size{720, 1280, "-720x1280", false},
+                                           Size{2560, 1080, "-2560x1080", false}),
+                         [](const auto& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });

@@ -42,7 +42,7 @@ bool EnsureDisplay(std::string& why) {
         if (std::filesystem::exists(sock) || std::filesystem::exists(lock)) continue;
         std::string disp = ":" + std::to_string(n);
         const char* argv[] = {xvfbPath,       disp.c_str(), "-screen", "0",
-                              "1920x1080x24", "-nolisten",  "tcp",     nullptr};
+                              "2560x1440x24", "-nolisten",  "tcp",     nullptr};
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);

@@ -84,6 +84,30 @@ TEST(WindowedRun, WithoutADisplayItSaysSoAndLeavesTheRunToTheHeadlessLoop) {
     std::filesystem::remove_all(dir);
 }
 
+// SDL falls back to a driver that draws nowhere when DISPLAY names no server; the game used to run
+// unseen until killed.
+TEST(WindowedRun, ADisplayThatNamesNoServerIsNoDisplay) {
+    const char* had = std::getenv("DISPLAY");
+    std::string saved = had ? had : "";
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    std::string savedWl = wl ? wl : "";
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", ":987", 1); // nothing listens there
+    auto dir = TempDir("staledisplay");
+    std::string why;
+    int status = app::RunWindowed(Options(dir), why);
+    if (!saved.empty())
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    if (!savedWl.empty()) setenv("WAYLAND_DISPLAY", savedWl.c_str(), 1);
+    EXPECT_EQ(status, -1);
+    EXPECT_NE(why.find("no display"), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "save.db"));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(WindowedRun, AClickOnTheMenusPlayButtonReachesTheButton) {
     std::string why;
     if (!sdltest::EnsureDisplay(why)) GTEST_SKIP() << why;
@@ -104,53 +128,16 @@ TEST(WindowedRun, AClickOnTheMenusPlayButtonReachesTheButton) {
         for (int i = 0; i < 5; ++i)
             game.Step();
         ASSERT_EQ(e.Find("loadingScreen"), nullptr); // the loading panel waits for the play button
-        engine::Rect r = play->GetComponent<engine::RectTransform>()->ScreenRect();
-        // Drawable pixels from the bottom left back to window points from the top left.
-        float sx = float(window->width()) / float(window->drawableWidth());
-        float sy = float(window->height()) / float(window->drawableHeight());
-        int x = int(r.center().x * sx), y = int(float(window->height()) - r.center().y * sy);
-        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event ev{};
-            ev.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                ev.motion.x = x;
-                ev.motion.y = y;
-            } else {
-                ev.button.button = SDL_BUTTON_LEFT;
-                ev.button.x = x;
-                ev.button.y = y;
-            }
-            SDL_PushEvent(&ev);
+        engine::Vector2 at = play->GetComponent<engine::RectTransform>()->ScreenRect().center();
+        sdltest::PushClick(*window, at.x, at.y);
+        for (int i = 0; i < 3; ++i)
             game.Step();
-        }
         for (int i = 0; i < 10 && !e.Find("loadingScreen"); ++i)
             game.Step();
         EXPECT_NE(e.Find("loadingScreen"), nullptr) << "the click did not reach the play button";
     }
     std::filesystem::remove_all(dir);
 }
-
-namespace {
-
-void PushWindowEvent(platform::sdl::Window& w, Uint8 what) {
-    SDL_Event ev{};
-    ev.type = SDL_WINDOWEVENT;
-    ev.window.event = what;
-    ev.window.windowID = SDL_GetWindowID(w.handle());
-    SDL_PushEvent(&ev);
-}
-
-void PushKey(SDL_Scancode s, Uint16 mod = KMOD_NONE) {
-    SDL_Event ev{};
-    ev.type = SDL_KEYDOWN;
-    ev.key.keysym.scancode = s;
-    ev.key.keysym.mod = mod;
-    SDL_PushEvent(&ev);
-    ev.type = SDL_KEYUP;
-    SDL_PushEvent(&ev);
-}
-
-} // namespace
 
 TEST(WindowedRun, FullscreenFollowsF11AndAltEnterAndMinimisingStopsTheClock) {
     std::string why;
@@ -168,26 +155,26 @@ TEST(WindowedRun, FullscreenFollowsF11AndAltEnterAndMinimisingStopsTheClock) {
             game.Step();
         EXPECT_EQ(e.device.screenWidth, 960);
 
-        PushKey(SDL_SCANCODE_F11);
+        sdltest::PushKey(SDL_SCANCODE_F11);
         for (int i = 0; i < 5; ++i)
             game.Step();
         EXPECT_TRUE(window->fullscreen());
         EXPECT_GT(e.device.screenWidth, 960); // the engine's screen is the window's new size
         EXPECT_EQ(e.device.screenWidth, window->drawableWidth());
-        PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+        sdltest::PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
         for (int i = 0; i < 5; ++i)
             game.Step();
         EXPECT_FALSE(window->fullscreen());
         EXPECT_EQ(e.device.screenWidth, window->drawableWidth());
 
-        PushWindowEvent(*window, SDL_WINDOWEVENT_MINIMIZED);
+        sdltest::PushWindowEvent(*window, SDL_WINDOWEVENT_MINIMIZED);
         game.Step();
         const uint64_t frozen = e.time.frameCount;
         const double clock = e.time.unscaledTime;
         for (int i = 0; i < 3; ++i)
             game.Step();
         EXPECT_EQ(e.time.frameCount, frozen); // no frames while away
-        PushWindowEvent(*window, SDL_WINDOWEVENT_RESTORED);
+        sdltest::PushWindowEvent(*window, SDL_WINDOWEVENT_RESTORED);
         game.Step();
         game.Step();
         EXPECT_GT(e.time.frameCount, frozen);
@@ -218,7 +205,7 @@ TEST(WindowedRun, LosingTheFocusPausesAFightInProgressOnce) {
         EXPECT_FALSE(rumbo::content::PauseOnLeave::PauseFight(*gm));
         gm->PlayGame();
         game.Step();
-        PushWindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST);
+        sdltest::PushWindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST);
         game.Step();
         EXPECT_EQ(e.time.timeScale, 0);
         ASSERT_TRUE(gm->pauseUI);
