@@ -55,9 +55,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    friend class CharacterMotion;
     // What the world last saw of the transform, to notice a position written from outside.
-    unsigned seenVersion_ = 0;
     Vector3 seenPivot_;
     Vector3 seenScale_{1, 1, 1};
     bool grounded_ = false;

@@ -8,6 +8,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/PlaneCollider.h"
+#include "engine/physics/WorldQuery.h"
 
 #include <algorithm>
 #include <cassert>
@@ -15,7 +16,7 @@
 
 namespace engine {
 
-using physics::MoverShape;
+using physics::Capsule;
 using physics::StaticShape;
 using physics::SweepOutcome;
 
@@ -23,11 +24,6 @@ namespace {
 
 bool Same(Vector3 a, Vector3 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-bool OnLayers(const Collider& c, uint32_t mask) {
-    const int layer = c.sceneObject()->layer;
-    return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
 }
 
 StaticShape Describe(Collider& c) {
@@ -47,28 +43,6 @@ StaticShape Describe(Collider& c) {
     return s;
 }
 
-// Where a sweep along d (t from 0 to 1) first enters the square [x0, x0 + size]² grown by pad,
-// looking only at x and z; negative when it never does.
-float EnterCell(Vector3 o, Vector3 d, float x0, float z0, float size, float pad) {
-    float tmin = 0, tmax = 1;
-    const float lo[2] = {x0 - pad, z0 - pad};
-    const float org[2] = {o.x, o.z};
-    const float dir[2] = {d.x, d.z};
-    for (int a = 0; a < 2; ++a) {
-        const float hiA = lo[a] + size + 2 * pad;
-        if (std::fabs(dir[a]) < 1e-12f) {
-            if (org[a] < lo[a] || org[a] > hiA) return -1;
-            continue;
-        }
-        float t1 = (lo[a] - org[a]) / dir[a], t2 = (hiA - org[a]) / dir[a];
-        if (t1 > t2) std::swap(t1, t2);
-        tmin = std::max(tmin, t1);
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax) return -1;
-    }
-    return tmin;
-}
-
 } // namespace
 
 // ---- Impl ----
@@ -81,29 +55,42 @@ void PhysicsWorld::Impl::EnsureSynced() {
 }
 
 void PhysicsWorld::Impl::SyncAll() {
-    for (size_t i = 0; i < movers.size(); ++i)
+    // The components and their objects lie all over the heap, and this look at each is two cache
+    // misses that nothing else hides: ask for them a few capsules ahead, the component first, its
+    // object once the component has arrived.
+    constexpr size_t kAhead = 8;
+    const size_t n = movers.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(&movers.owner(static_cast<uint32_t>(i + kAhead))->radius);
+        if (i + kAhead / 2 < n) {
+            const CharacterController* next = movers.owner(static_cast<uint32_t>(i + kAhead / 2));
+            __builtin_prefetch(next);
+            __builtin_prefetch(&next->sceneObject()->transform());
+        }
         SyncCharacter(*movers.owner(static_cast<uint32_t>(i)));
+    }
     statics.SyncAll();
 }
 
 bool PhysicsWorld::Impl::SyncCharacter(CharacterController& c) {
-    const Transform& t = c.transform();
-    // A parent's move leaves this transform's version alone, so parented capsules are re-read.
-    if (t.version() != c.seenVersion_ || c.sceneObject()->parent()) {
-        c.seenVersion_ = t.version();
+    const auto id = static_cast<uint32_t>(c.physicsId_);
+    physics::PlacementStamp& seen = moverSeen[id];
+    if (seen.Changed(*c.sceneObject(), physics::PlacementStamp::Own::PositionAndScale)) {
+        const Transform& t = c.transform();
         c.seenPivot_ = t.position();
         c.seenScale_ = t.lossyScale();
+        seen.Take(*c.sceneObject());
     }
     // The fields (radius, height, centre) may have changed too.
-    const MoverShape m = ShapeOf(c);
-    const MoverShape& old = movers.shape(static_cast<uint32_t>(c.physicsId_));
+    const Capsule m = ShapeOf(c);
+    const Capsule& old = movers.shape(id);
     if (Same(m.center, old.center) && m.radius == old.radius && m.halfSegment == old.halfSegment)
         return false;
-    movers.Update(static_cast<uint32_t>(c.physicsId_), m);
+    movers.Update(id, m);
     return true;
 }
 
-MoverShape PhysicsWorld::Impl::ShapeOf(CharacterController& c) {
+Capsule PhysicsWorld::Impl::ShapeOf(CharacterController& c) {
     const Vector3 s = c.seenScale_;
     float r = std::fabs(c.radius) * std::max(std::fabs(s.x), std::fabs(s.z));
     float h = std::fabs(c.height) * std::fabs(s.y);
@@ -119,7 +106,7 @@ MoverShape PhysicsWorld::Impl::ShapeOf(CharacterController& c) {
         h = 0.2f;
         offset = Vector3::zero();
     }
-    MoverShape m;
+    Capsule m;
     m.center = c.seenPivot_ + offset;
     m.radius = r;
     m.halfSegment = std::max(0.0f, 0.5f * h - r);
@@ -175,25 +162,63 @@ void PhysicsWorld::AddCharacter(CharacterController& c) {
     assert(!c.world_);
     c.transform().SetTracksPlacement(true);
     const Transform& t = c.transform();
-    c.seenVersion_ = t.version();
     c.seenPivot_ = t.position();
     c.seenScale_ = t.lossyScale();
     c.physicsId_ = static_cast<int>(impl_->movers.Add(&c, impl_->ShapeOf(c)));
+    impl_->moverSeen.emplace_back().Take(*c.sceneObject());
     c.world_ = this;
 }
 
 void PhysicsWorld::RemoveCharacter(CharacterController& c) {
     assert(c.world_ == this);
-    if (CharacterController* moved = impl_->movers.Remove(static_cast<uint32_t>(c.physicsId_)))
+    auto& seen = impl_->moverSeen;
+    if (CharacterController* moved = impl_->movers.Remove(static_cast<uint32_t>(c.physicsId_))) {
         moved->physicsId_ = c.physicsId_;
+        seen[static_cast<size_t>(c.physicsId_)] = seen.back();
+    }
+    seen.pop_back();
     c.world_ = nullptr;
     c.physicsId_ = -1;
 }
 
 CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& c, Vector3 motion) {
     assert(c.world_ == this);
-    CharacterMotion move(*impl_, c);
-    return move.Run(motion);
+    Impl& w = *impl_;
+    w.EnsureSynced();
+    const auto self = static_cast<uint32_t>(c.physicsId_);
+    CharacterMotion::Request request;
+    request.capsule = w.ShapeOf(c);
+    w.movers.Update(self, request.capsule);
+    request.motion = motion;
+    request.skinWidth = c.skinWidth;
+    request.stepOffset = c.stepOffset;
+    request.slopeLimit = c.slopeLimit;
+    request.grounded = c.grounded_;
+    CharacterMotion move(request);
+    WorldQuery query(w, ~0u, c.physicsId_);
+    query.Gather(move.reachLow(), move.reachHigh());
+    const CharacterMotion::Result result = move.Run(query);
+
+    const Vector3 moved = result.center - request.capsule.center;
+    if (moved.x != 0 || moved.y != 0 || moved.z != 0) {
+        Transform& t = c.transform();
+        const unsigned long long before = Transform::placementWrites();
+        t.SetPosition(c.seenPivot_ + moved);
+        // Our own write moved nothing else that the world tracks (children carrying colliders
+        // are rare, and are looked at once a frame anyway): no need to look at every other
+        // collider again before the next query.
+        if (w.seenWrites == before) w.seenWrites = Transform::placementWrites();
+        c.seenPivot_ = t.position();
+        w.moverSeen[self].Take(*c.sceneObject());
+        physics::Capsule placed = request.capsule;
+        placed.center = result.center;
+        w.movers.Update(self, placed);
+    }
+    const float dt = Engine::Current().time.deltaTime;
+    c.velocity_ = dt > 0 ? moved / dt : Vector3::zero();
+    c.grounded_ = result.grounded;
+    c.flags_ = result.flags;
+    return result.flags;
 }
 
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
@@ -206,78 +231,30 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
     if (dir == Vector3::zero()) return false;
     // An endless sweep still needs bounds for the broadphase; nothing in a level is this far.
     const float length = std::min(maxDistance, 1e5f);
-    Impl& w = *impl_;
-    w.EnsureSynced();
-
-    float best = length;
-    Collider* bestCollider = nullptr;
-    Vector3 bestNormal, bestPoint;
-
-    // Characters: cells in the order the sweep reaches them, so the search ends at the first
-    // cell that starts beyond the nearest hit so far.
-    if (w.movers.size() > 0) {
-        const Vector3 d = dir * length;
-        const float pad = radius + w.movers.maxRadius();
-        w.cellScratch.clear();
-        w.movers.Cells(std::min(origin.x, origin.x + d.x) - pad, std::min(origin.z, origin.z + d.z) - pad,
-                       std::max(origin.x, origin.x + d.x) + pad, std::max(origin.z, origin.z + d.z) + pad,
-                       w.cellScratch);
-        w.orderScratch.clear();
-        for (const auto& cell : w.cellScratch) {
-            const float enter = EnterCell(origin, d, cell.x0, cell.z0, w.movers.cellSize(), pad);
-            if (enter >= 0) w.orderScratch.push_back({enter * length, cell.ids});
-        }
-        std::sort(w.orderScratch.begin(), w.orderScratch.end(),
-                  [](const Impl::OrderedCell& a, const Impl::OrderedCell& b) { return a.entry < b.entry; });
-        for (const auto& cell : w.orderScratch) {
-            if (cell.entry >= best) break;
-            for (uint32_t id : *cell.ids) {
-                const MoverShape& m = w.movers.shape(id);
-                float t;
-                Vector3 n;
-                if (physics::SweepPointUprightCapsule(origin, d, m.center, m.halfSegment, radius + m.radius,
-                                                      t, n) != SweepOutcome::Hit)
-                    continue;
-                const float at = t * length;
-                if (at >= best) continue;
-                CharacterController* owner = w.movers.owner(id);
-                if (!OnLayers(*owner, layerMask)) continue;
-                best = at;
-                bestCollider = owner;
-                bestNormal = n;
-                bestPoint = origin + dir * at - n * radius;
-            }
-        }
-    }
-
-    // Static colliders, within the distance still open.
-    const Vector3 end = origin + dir * best;
-    const Vector3 grow{radius, radius, radius};
-    w.staticScratch.clear();
-    w.statics.Query(
-        Vector3{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)} - grow,
-        Vector3{std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)} + grow,
-        w.staticScratch);
-    const float reach = best;
-    for (int id : w.staticScratch) {
-        Collider* owner = w.statics.Owner(id);
-        if (!OnLayers(*owner, layerMask) || w.statics.SphereOverlaps(id, origin, radius)) continue;
-        physics::StaticHit sh;
-        if (!w.statics.Sweep(id, radius, 0, origin, dir * reach, sh)) continue;
-        const float at = sh.t * reach;
-        if (at >= best) continue;
-        best = at;
-        bestCollider = owner;
-        bestNormal = sh.normal;
-        bestPoint = sh.point;
-    }
-
-    if (!bestCollider) return false;
-    hit.collider = bestCollider;
-    hit.point = bestPoint;
-    hit.normal = bestNormal;
-    hit.distance = best;
+    impl_->EnsureSynced();
+    physics::SweepHit found;
+    if (!WorldQuery(*impl_, layerMask).SweepSphere(origin, radius, dir, length, found)) return false;
+    hit.collider = found.collider;
+    hit.point = found.point;
+    hit.normal = found.normal;
+    hit.distance = found.distance;
     return true;
+}
+
+bool PhysicsWorld::CheckCapsule(Vector3 bottom, Vector3 top, float radius, uint32_t layerMask) {
+    if (!physics::IsFinite(bottom) || !physics::IsFinite(top) || !std::isfinite(radius) || radius < 0) {
+        Log::Errorf("Physics.CheckCapsule: bottom ({}, {}, {}), top ({}, {}, {}), radius {} make no capsule",
+                    bottom.x, bottom.y, bottom.z, top.x, top.y, top.z, radius);
+        return false;
+    }
+    if (std::fabs(top.x - bottom.x) > 1e-4f || std::fabs(top.z - bottom.z) > 1e-4f || top.y < bottom.y) {
+        Log::Errorf("Physics.CheckCapsule: only upright capsules are checked (top ({}, {}, {}) is not above "
+                    "bottom ({}, {}, {}))",
+                    top.x, top.y, top.z, bottom.x, bottom.y, bottom.z);
+        return false;
+    }
+    impl_->EnsureSynced();
+    return WorldQuery(*impl_, layerMask).Overlaps({(bottom + top) * 0.5f, radius, 0.5f * (top.y - bottom.y)});
 }
 
 } // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// The physics world's state, shared by PhysicsWorld.cpp and CharacterMotion.cpp. Internal.
+// The physics world's state, shared by PhysicsWorld.cpp and WorldQuery.cpp. Internal.
 #include "engine/physics/MoverGrid.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PlacementStamp.h"
 #include "engine/physics/StaticWorld.h"
 
 #include <vector>
@@ -18,19 +19,26 @@ struct PhysicsWorld::Impl {
     // moved or changed shape.
     bool SyncCharacter(CharacterController& c);
     // The capsule as the component's fields and the last seen placement make it.
-    physics::MoverShape ShapeOf(CharacterController& c);
+    physics::Capsule ShapeOf(CharacterController& c);
 
     Engine& engine;
     physics::StaticWorld statics;
     physics::MoverGrid movers;
     unsigned long long seenWrites = ~0ULL;
+    // What the world last saw of each mover's placement, by mover index.
+    std::vector<physics::PlacementStamp> moverSeen;
     // Reused by every move and sweep, so they allocate nothing once warm.
-    std::vector<int> staticScratch;
-    std::vector<uint32_t> moverScratch;
+    std::vector<int> staticScratch; // what a query gathered
+    struct NearMover {
+        uint32_t id;
+        physics::Capsule shape;
+    };
+    std::vector<NearMover> moverScratch;
+    std::vector<int> castScratch; // a sphere sweep's statics
     std::vector<physics::MoverGrid::CellView> cellScratch;
     struct OrderedCell {
         float entry;
-        const std::vector<uint32_t>* ids;
+        physics::MoverGrid::CellView view;
     };
     std::vector<OrderedCell> orderScratch;
 };

@@ -6,10 +6,10 @@
 #include "engine/Log.h"
 #include "engine/Tween.h"
 
+#include "TestNames.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include "TestNames.h"
 
 using namespace physics_test;
 using engine::CollisionFlags;
@@ -136,7 +136,9 @@ TEST_P(Steps, ClimbsOnlyStepsWithinTheStepOffset) {
 INSTANTIATE_TEST_SUITE_P(LowAndHigh, Steps,
                          testing::Values(StepCase{0.2f, true}, StepCase{0.29f, true}, StepCase{0.35f, false},
                                          StepCase{1.0f, false}),
-                         [](const testing::TestParamInfo<StepCase>& p) { return "Height" + testnames::Number(p.param.height); });
+                         [](const testing::TestParamInfo<StepCase>& p) {
+                             return "Height" + testnames::Number(p.param.height);
+                         });
 
 TEST_F(CharacterMoves, WalksDownALowStepWithoutLeavingTheGround) {
     Ground();
@@ -267,6 +269,38 @@ TEST_F(CharacterMoves, APositionWrittenDirectlyPlacesTheCapsule) {
     Frames(1);
     ASSERT_TRUE(engine::Physics::SphereCast({8, 1, -5}, 0.3f, {0, 0, 1}, hit, 10));
     EXPECT_NEAR(hit.distance, 5 - 0.3f - 1.0f, 1e-4f);
+}
+
+TEST_F(CharacterMoves, ACapsuleCarriedByItsParentIsSweptWhereTheParentTookIt) {
+    Ground();
+    auto* group = e.CreateObject("Group");
+    auto* cc = Standing("Carried", 0, 3);
+    cc->sceneObject()->SetParent(group);
+    auto hitAt = [&](float z) {
+        engine::RaycastHit hit;
+        return engine::Physics::SphereCast({0, 1, z - 5}, 0.3f, {0, 0, 1}, hit, 10) &&
+               hit.collider.get() == cc && std::fabs(hit.distance - (5 - 0.3f - kRadius)) < 1e-4f;
+    };
+    Frames(1);
+    EXPECT_TRUE(hitAt(3));
+    // The group moves, and its grandparent above it: the world sees it from the next frame on.
+    group->transform().SetPosition({0, 0, 4});
+    Frames(1);
+    EXPECT_TRUE(hitAt(7));
+    auto* top = e.CreateObject("Top");
+    group->SetParent(top, false);
+    top->transform().SetPosition({0, 0, -2});
+    Frames(1);
+    EXPECT_TRUE(hitAt(5));
+    // Handed to another parent, keeping its local place, it goes where that parent is.
+    auto* other = e.CreateObject("Other");
+    other->transform().SetPosition({0, 0, 10});
+    cc->sceneObject()->SetParent(other, false);
+    Frames(1);
+    EXPECT_TRUE(hitAt(13));
+    // And a move of its own from there starts where it is.
+    cc->Move({0, 0, -1});
+    EXPECT_NEAR(cc->transform().position().z, 12, 1e-4f);
 }
 
 TEST_F(CharacterMoves, NonFiniteMotionIsRefusedWithAnError) {
