@@ -8,6 +8,7 @@ namespace rumbo::content {
 // gets a canvas exactly 720 units wide, however tall, so the upright layout's rows fit on a
 // 19.5:9 phone as on a 16:9 one.
 class CanvasFit : public engine::Component {
+    RUMBO_COMPONENT(CanvasFit, engine::Component)
 public:
     void Awake() override { Apply(); }
     void LateUpdate() override { Apply(); }

@@ -7,6 +7,7 @@ namespace rumbo::content {
 // Places its element one way on a wide screen and another on a narrow one (a phone held upright),
 // where the wide layout's row would not fit: the level's number goes under the top row there.
 class PortraitPlacement : public engine::Component {
+    RUMBO_COMPONENT(PortraitPlacement, engine::Component)
 public:
     Place landscape;
     Place portrait;

@@ -16,6 +16,7 @@ namespace rumbo::content {
 // disk full"), gone as soon as a write reaches the disk again. Reads the store's state every
 // frame; sits on the label it fills, which stays active (an empty text draws nothing).
 class SaveNotice : public engine::Component {
+    RUMBO_COMPONENT(SaveNotice, engine::Component)
 public:
     // The label and its component, placed top centre under the HUD's top line.
     static SaveNotice* Make(engine::SceneObject* canvas, float offsetFromTop);

@@ -8,6 +8,7 @@ namespace rumbo::content {
 // ad: a banner along the top moves the top edge down by its height while it shows. Refitted every
 // frame, before the frame is drawn.
 class ScreenFrame : public engine::Component {
+    RUMBO_COMPONENT(ScreenFrame, engine::Component)
 public:
     void Start() override { Fit(); }
     void LateUpdate() override { Fit(); }

@@ -44,6 +44,7 @@ const std::vector<SettingsRow>& SettingsRows();
 // choice rows as they change). Without a pointer: up and down pick a row, left and right move its
 // value (or step a choice, as Enter does).
 class SettingsPanel : public engine::Component {
+    RUMBO_COMPONENT(SettingsPanel, engine::Component)
 public:
     struct Row {
         engine::Ref<engine::Slider> slider;

@@ -14,6 +14,7 @@ namespace rumbo::content {
 // and the next touch brings them back. They still work while faded, so a touch is never lost.
 // Which was used last carries over to the next level.
 class TouchControlsFade : public engine::Component {
+    RUMBO_COMPONENT(TouchControlsFade, engine::Component)
 public:
     std::vector<engine::Ref<engine::CanvasGroup>> groups;
     float fadeSeconds = 0.25f; // real time, so it fades while paused too

@@ -7,6 +7,7 @@ namespace engine {
 // shortcut badge) is multiplied by `alpha`. It changes only the look; the controls still take
 // pointers and shortcuts.
 class CanvasGroup : public Component {
+    RUMBO_COMPONENT(CanvasGroup, Component)
 public:
     float alpha = 1; // 0..1
 };

@@ -13,6 +13,7 @@ namespace engine {
 // hides the screen behind. Give the panel a button with the Escape / gamepad B shortcuts, so the
 // player can always leave it without a pointer.
 class Modal : public Component {
+    RUMBO_COMPONENT(Modal, Component)
 public:
     void OnEnable() override;
     void OnDisable() override;
