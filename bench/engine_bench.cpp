@@ -103,6 +103,56 @@ void BM_TweenStepMove(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenStepMove)->Arg(10000);
 
+// Lookups over a scene of realistic size: a fight has about a thousand objects of a few
+// components each, and the managers the bot and the game look up every frame sit near the end of
+// the creation order (or are not loaded at all: the menu during a fight).
+class Part : public engine::Component {};
+class Body : public engine::Component {};
+class Brain : public engine::Component {};
+class Manager : public engine::Component {};
+class Absent : public engine::Component {};
+
+struct LookupScene {
+    static constexpr int kObjects = 1000;
+    engine::Engine e;
+    engine::SceneObject* last = nullptr;
+    LookupScene() {
+        for (int i = 0; i < kObjects; ++i) {
+            auto* o = e.CreateObject("Object");
+            o->AddComponent<Part>();
+            if (i % 2) o->AddComponent<Body>();
+            if (i % 3) o->AddComponent<Brain>();
+            // A few switched off, as pooled enemies and closed panels are.
+            if (i % 10 == 0) o->SetActive(false);
+            last = o;
+        }
+        last->AddComponent<Manager>();
+        e.Step(kStep);
+    }
+};
+
+void BM_FindFirstObjectOfType(benchmark::State& state) {
+    LookupScene s;
+    const bool present = state.range(0) != 0;
+    for (auto _ : state) {
+        engine::Component* c =
+            present ? static_cast<engine::Component*>(s.e.FindFirstObjectOfType<Manager>()) : s.e.FindFirstObjectOfType<Absent>();
+        benchmark::DoNotOptimize(c);
+    }
+    state.SetLabel(present ? "on the last object" : "absent");
+}
+BENCHMARK(BM_FindFirstObjectOfType)->Arg(1)->Arg(0);
+
+void BM_GetComponent(benchmark::State& state) {
+    LookupScene s;
+    engine::SceneObject* o = s.last; // Part, Body, Brain, Manager: the one asked for comes last
+    for (auto _ : state) {
+        Manager* m = o->GetComponent<Manager>();
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(BM_GetComponent);
+
 } // namespace
 
 BENCHMARK_MAIN();
