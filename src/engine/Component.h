@@ -1,11 +1,14 @@
 #pragma once
+#include "engine/ComponentType.h"
 #include "engine/Messages.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -24,8 +27,19 @@ class Engine;
 //    if Awake ran.
 class Component : public Object {
 public:
+    using DeclaredComponent = Component;
+    static constexpr ComponentType kComponentType{"Component", nullptr};
+    friend Component* RumboNearestComponent(Component*, detail::NotSelf<Component>);
+
     Component() = default;
     ~Component() override = default;
+
+    // The class this component was added as.
+    const ComponentType& componentType() const { return *type_; }
+    // Place in the creation order of every loaded scene: objects in the order they were made, the
+    // components of one object in the order they were added. What the searches of all objects
+    // and the renderer's lists follow.
+    uint64_t creationOrder() const { return creationOrder_; }
 
     SceneObject* sceneObject() const { return object_; }
     Transform& transform() const;
@@ -48,12 +62,9 @@ public:
     // Calls the named operation on every component of this component's object.
     void SendMessage(std::string_view name, const MessageArg& arg = {}) const;
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInParent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
 
     virtual const MessageTable& Messages() const {
         static const MessageTable empty;
@@ -73,7 +84,10 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class TypeIndex;
     SceneObject* object_ = nullptr;
+    const ComponentType* type_ = &kComponentType;
+    uint64_t creationOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -83,6 +97,29 @@ private:
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
 };
+
+// Holds at compile time when T is a component class with its own declaration naming its
+// nearest component base (see RUMBO_COMPONENT).
+template <class T> consteval bool IsDeclaredComponent() {
+    static_assert(std::is_base_of_v<Component, T>, "not a component class");
+    if constexpr (!std::is_same_v<T, Component>) {
+        static_assert(std::is_same_v<typename T::DeclaredComponent, T>,
+                      "this component class lacks RUMBO_COMPONENT(Class, Base) first in its body");
+        static_assert(std::is_same_v<detail::NearestDeclaredBase<T>, typename T::DeclaredComponentBase*>,
+                      "RUMBO_COMPONENT names a base that is not this class's nearest component base");
+    }
+    return true;
+}
+
+// The component as a T, or none: a cast by the declared class, with no run-time type lookup.
+template <class T> T* ComponentCast(Component* c) {
+    static_assert(IsDeclaredComponent<T>());
+    return c && c->componentType().IsA(T::kComponentType) ? static_cast<T*>(c) : nullptr;
+}
+template <class T> const T* ComponentCast(const Component* c) {
+    static_assert(IsDeclaredComponent<T>());
+    return c && c->componentType().IsA(T::kComponentType) ? static_cast<const T*>(c) : nullptr;
+}
 
 } // namespace engine
 
