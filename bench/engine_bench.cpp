@@ -24,6 +24,7 @@ void ReportPerItem(benchmark::State& state, int64_t items) {
 
 // What a typical per-frame component does: read the frame time, change its own state.
 class Ticker : public engine::Component {
+    RUMBO_COMPONENT(Ticker, engine::Component)
 public:
     float clock = 0;
     void Update() override { clock += engine::Time::deltaTime(); }
@@ -45,6 +46,7 @@ BENCHMARK(BM_ComponentUpdate)->Arg(10000);
 
 // Routines live on a few hosts, so the frame's component passes stay out of the figure.
 class RoutineHost : public engine::Component {
+    RUMBO_COMPONENT(RoutineHost, engine::Component)
 public:
     int64_t resumes = 0;
     engine::Routine EveryFrame() {
@@ -106,11 +108,21 @@ BENCHMARK(BM_TweenStepMove)->Arg(10000);
 // Lookups over a scene of realistic size: a fight has about a thousand objects of a few
 // components each, and the managers the bot and the game look up every frame sit near the end of
 // the creation order (or are not loaded at all: the menu during a fight).
-class Part : public engine::Component {};
-class Body : public engine::Component {};
-class Brain : public engine::Component {};
-class Manager : public engine::Component {};
-class Absent : public engine::Component {};
+class Part : public engine::Component {
+    RUMBO_COMPONENT(Part, engine::Component)
+};
+class Body : public engine::Component {
+    RUMBO_COMPONENT(Body, engine::Component)
+};
+class Brain : public engine::Component {
+    RUMBO_COMPONENT(Brain, engine::Component)
+};
+class Manager : public engine::Component {
+    RUMBO_COMPONENT(Manager, engine::Component)
+};
+class Absent : public engine::Component {
+    RUMBO_COMPONENT(Absent, engine::Component)
+};
 
 struct LookupScene {
     static constexpr int kObjects = 1000;

@@ -12,6 +12,7 @@ namespace rumbo {
 // Moves the attack trail to the limb the current attack strikes with; the attack clips call
 // SetTrailParent through animation events with the limb code.
 class AttackTrailController : public engine::Component {
+    RUMBO_COMPONENT(AttackTrailController, engine::Component)
 public:
     // 0 right hand, 1 left hand, 2 and 3 right foot, anything else left foot.
     void SetTrailParent(int type);

@@ -18,6 +18,7 @@ namespace rumbo {
 // expression sheet and fires the matching idle trigger; can swap the body texture and the eye
 // glow. Only the development keys 1 to 4 drive it.
 class CharacterSkinController : public engine::Component {
+    RUMBO_COMPONENT(CharacterSkinController, engine::Component)
 public:
     enum class EyePosition { normal = 0, happy = 1, angry = 2, dead = 3 };
 

@@ -30,6 +30,7 @@ class PlayerHealth;
 // and counter buttons, the "Counter" action, the attack clips' impact events and the enemies'
 // blows drive it. GameManager switches it on when play starts and off on pause.
 class CombatScript : public engine::Component {
+    RUMBO_COMPONENT(CombatScript, engine::Component)
 public:
     // ---- Found on the first frame.
     engine::Ref<EnemyManager> enemyManager;

@@ -21,6 +21,7 @@ class MovementInput;
 // current target. The target stays until another is found or someone clears it (a landed hit,
 // a knock-out): releasing the stick keeps it.
 class EnemyDetection : public engine::Component {
+    RUMBO_COMPONENT(EnemyDetection, engine::Component)
 public:
     // The group whose enemies the close-range fallback looks at; found when first needed if unset.
     engine::Ref<EnemyManager> enemyManager;

@@ -14,6 +14,7 @@ namespace rumbo {
 
 // The punch effect: a burst placed at the point of impact that fades out over its own lifetime.
 class ParticleSystemScript : public engine::Component {
+    RUMBO_COMPONENT(ParticleSystemScript, engine::Component)
 public:
     void PlayParticleAtPosition(engine::Vector3 position);
 

@@ -8,6 +8,7 @@ namespace rumbo::content {
 // and on at each reward) it pops up from a larger size and floats a little, so a reward shows
 // even when the label's number barely changes.
 class CoinPop : public engine::Component {
+    RUMBO_COMPONENT(CoinPop, engine::Component)
 public:
     float startScale = 1.6f; // × the resting size
     float duration = 0.35f;  // s of game time

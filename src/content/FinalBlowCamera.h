@@ -9,6 +9,7 @@ namespace rumbo::content {
 // looks at the middle of the two, so both fighters are in the shot wherever the blow is struck.
 // It takes the side nearer the camera that was live before, so the view turns rather than flips.
 class FinalBlowCamera : public engine::VirtualCamera {
+    RUMBO_COMPONENT(FinalBlowCamera, engine::VirtualCamera)
 public:
     engine::Ref<engine::SceneObject> player;
     engine::Ref<engine::SceneObject> focus;

@@ -6,6 +6,7 @@ namespace rumbo::content {
 // Breathes its object's size so a prompt catches the eye; runs on real time, so it keeps going
 // whatever the game's time scale.
 class PromptPulse : public engine::Component {
+    RUMBO_COMPONENT(PromptPulse, engine::Component)
 public:
     float amount = 0.06f; // fraction of the size
     float period = 1.3f;  // s

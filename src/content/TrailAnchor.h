@@ -7,6 +7,7 @@ namespace rumbo::content {
 // and a move keeps the trail's world position, which would leave it hanging where the last limb
 // was; after the pose of each frame this puts it back on its current limb.
 class TrailAnchor : public engine::Component {
+    RUMBO_COMPONENT(TrailAnchor, engine::Component)
 public:
     void LateUpdate() override;
 };

@@ -15,6 +15,7 @@ class EnemyScript;
 // turn to one of them at a time. The group's object holds this component; its enemies are its
 // descendants and must be active when the group starts.
 class EnemyManager : public engine::Component {
+    RUMBO_COMPONENT(EnemyManager, engine::Component)
 public:
     // The roster: one entry per enemy found at start, in hierarchy order. Never changes length or
     // order; knocked-out enemies stay with their availability cleared.

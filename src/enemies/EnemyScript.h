@@ -26,6 +26,7 @@ class EnemyManager;
 // dash (freezes), hit (stun and push-back, or knock-out) and counter-attack (drops its attack).
 // There is no mode variable: the flags, the movement command and four routines are the state.
 class EnemyScript : public engine::Component {
+    RUMBO_COMPONENT(EnemyScript, engine::Component)
 public:
     // Movement commands: not world directions, the per-frame step reads them relative to the player.
     static constexpr engine::Vector3 kStand{0, 0, 0};

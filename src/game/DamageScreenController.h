@@ -10,6 +10,7 @@ namespace rumbo {
 // The damage overlay: on a hit it turns fully opaque at once and fades back to transparent over
 // `fadeSpeed` seconds. Sits on the overlay image.
 class DamageScreenController : public engine::Component {
+    RUMBO_COMPONENT(DamageScreenController, engine::Component)
 public:
     // Seconds of the fade back to transparent.
     float fadeSpeed = 0.5f;

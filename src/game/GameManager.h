@@ -29,6 +29,7 @@ class MovementInput;
 // runs the win and loss sequences that store progress and ask for advertisements. A new one comes
 // with every load of the gameplay scene.
 class GameManager : public engine::Component {
+    RUMBO_COMPONENT(GameManager, engine::Component)
 public:
     // Store keys shared with the main menu.
     static constexpr const char* kLevelKey = "Level";

@@ -8,6 +8,7 @@ namespace rumbo {
 // level load survives the unloading of the menu that started it. The first one registered stays
 // the only one: a later duplicate destroys its own scene object.
 class LoadingInstance : public engine::Component {
+    RUMBO_COMPONENT(LoadingInstance, engine::Component)
 public:
     void Awake() override;
     static LoadingInstance* GetInstance() { return instance.get(); }

@@ -20,6 +20,7 @@ namespace rumbo {
 // the loads have got; then the scenes activate one after the other and the panel hides.
 // Lives on the object that LoadingInstance keeps, so the routine outlives the menu.
 class LoadingScreen : public engine::Component {
+    RUMBO_COMPONENT(LoadingScreen, engine::Component)
 public:
     engine::Ref<engine::SceneObject> loadingScreen;
     engine::Ref<engine::Image> loadingBar;

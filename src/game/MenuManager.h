@@ -26,6 +26,7 @@ class LoadingScreen;
 // talk: `menuLoad` (start a level as soon as the menu opens) and `sceneName` (the environment of
 // the level being loaded or played).
 class MenuManager : public engine::Component {
+    RUMBO_COMPONENT(MenuManager, engine::Component)
 public:
     engine::Ref<engine::AudioSource> audioSource;
     engine::Ref<engine::Button> playButton;

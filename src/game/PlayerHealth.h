@@ -17,6 +17,7 @@ class GameManager;
 // the hurt sound, and at zero the death steps stop the fight and start the loss sequence. Sits on
 // the player, beside CombatScript, the animator and the player input component.
 class PlayerHealth : public engine::Component {
+    RUMBO_COMPONENT(PlayerHealth, engine::Component)
 public:
     // ---- Scene settings
     int32_t maxHealth = 100;

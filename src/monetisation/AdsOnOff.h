@@ -23,6 +23,7 @@ namespace rumbo {
 // when missing, and the services are started on the main thread during the next frame. If the
 // fetch never completes, or this component goes first, everything stays off for the run.
 class AdsOnOff : public engine::Component {
+    RUMBO_COMPONENT(AdsOnOff, engine::Component)
 public:
     bool UseThisPlugin = false;             // scene setting: take the switches from the remote configuration
     std::string admobString = "admobAds";   // scene setting: remote key of the AdMob switch

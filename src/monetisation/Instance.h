@@ -16,6 +16,7 @@ class AdsOnOff;
 // advertisement manager and the analytics wrapper on the locator's object or below it, so that
 // they survive with it and a duplicate takes its own copies down with it.
 class Instance : public engine::Component {
+    RUMBO_COMPONENT(Instance, engine::Component)
 public:
     engine::Ref<myAdManager> my_AdManager; // scene setting
     engine::Ref<MX_Manager> mx_Manager;    // scene setting

@@ -14,6 +14,7 @@ namespace rumbo {
 // failed in the level-failed sequence, each with the level index; MenuManager.ButtonClick sends
 // the button's name as a design event; the advertisement test scene's buttons send any of them.
 class MX_Manager : public engine::Component {
+    RUMBO_COMPONENT(MX_Manager, engine::Component)
 public:
     // Starts the analytics service; called by the switchboard when statlyAdsBool is on.
     void StatlyInitialization();

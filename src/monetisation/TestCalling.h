@@ -8,6 +8,7 @@ namespace rumbo {
 // The buttons of the advertisement test scene: each operation passes one press on to the
 // advertisement manager or the analytics wrapper found through Instance.
 class TestCalling : public engine::Component {
+    RUMBO_COMPONENT(TestCalling, engine::Component)
 public:
     void showBanner();                               // myAdManager::showBanner
     void hideBanner();                               // myAdManager::hideBanner

@@ -43,6 +43,7 @@ class myAdManager : public engine::Component,
                     public sdk::IVelaAdsInitializationListener,
                     public sdk::IVelaAdsLoadListener,
                     public sdk::IVelaAdsShowListener {
+    RUMBO_COMPONENT(myAdManager, engine::Component)
 public:
     myAdManager();
 

@@ -5,6 +5,7 @@ namespace rumbo {
 
 // Kept for scenes that still carry it; the camera orbit lives in MovementInput and FixRotations.
 class CameraRotations : public engine::Component {
+    RUMBO_COMPONENT(CameraRotations, engine::Component)
 public:
     void Start() override;
     void Update() override;

@@ -18,6 +18,7 @@ class GameManager;
 // blend value, and the camera orbit from touch drags (CameraRotation, driven by FixRotations after
 // all per-frame updates). CombatScript switches it off during attacks and drives `acceleration`.
 class MovementInput : public engine::Component {
+    RUMBO_COMPONENT(MovementInput, engine::Component)
 public:
     // ---- Written by others
     // Current move input: x right, y forward, length at most 1. EnemyDetection reads it.

@@ -210,6 +210,7 @@ TEST(ComponentLife, EngineShutdownDisablesAndDestroysEverything) {
 
 namespace {
 class Pinger : public engine::Component {
+    RUMBO_COMPONENT(Pinger, engine::Component)
 public:
     std::vector<uint64_t> pings; // frames in which Ping ran
     void Ping() { pings.push_back(engine::Time::frameCount()); }

@@ -21,6 +21,7 @@ namespace {
 
 // Writes one entry per phase it takes part in.
 class PhaseProbe : public engine::Component {
+    RUMBO_COMPONENT(PhaseProbe, engine::Component)
 public:
     Journal* journal = nullptr;
     void Update() override { journal->Add("Update"); }
@@ -186,8 +187,12 @@ TEST(EngineDestroy, DestroysRequestedByOnDestroyAreCarriedOutSafely) {
 // ---- searches ----
 
 namespace {
-class Marker : public engine::Component {};
-class OtherMarker : public engine::Component {};
+class Marker : public engine::Component {
+    RUMBO_COMPONENT(Marker, engine::Component)
+};
+class OtherMarker : public engine::Component {
+    RUMBO_COMPONENT(OtherMarker, engine::Component)
+};
 } // namespace
 
 TEST(EngineSearch, FirstObjectOfTypeSkipsInactiveObjectsButFindsDisabledComponents) {

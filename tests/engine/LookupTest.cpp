@@ -17,15 +17,19 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 
 class Item : public engine::Component {
+    RUMBO_COMPONENT(Item, engine::Component)
 public:
     explicit Item(std::string l) : label(std::move(l)) {}
     std::string label;
 };
 class SpecialItem : public Item {
+    RUMBO_COMPONENT(SpecialItem, Item)
 public:
     using Item::Item;
 };
-class Unrelated : public engine::Component {};
+class Unrelated : public engine::Component {
+    RUMBO_COMPONENT(Unrelated, engine::Component)
+};
 
 using Labels = std::vector<std::string>;
 

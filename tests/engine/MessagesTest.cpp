@@ -9,6 +9,7 @@
 namespace {
 
 class Receiver : public engine::Component {
+    RUMBO_COMPONENT(Receiver, engine::Component)
 public:
     std::vector<std::string> got;
     void HitEvent() { got.push_back("HitEvent"); }
@@ -24,7 +25,9 @@ public:
                    RUMBO_MESSAGE(Receiver, Toggle), RUMBO_MESSAGE(Receiver, OnMove))
 };
 
-class Bystander : public engine::Component {};
+class Bystander : public engine::Component {
+    RUMBO_COMPONENT(Bystander, engine::Component)
+};
 
 } // namespace
 

@@ -37,6 +37,7 @@ struct Journal {
 };
 
 class Recorder : public engine::Component {
+    RUMBO_COMPONENT(Recorder, engine::Component)
 public:
     Recorder(Journal* j, std::string l) : journal(j), label(std::move(l)) {}
 

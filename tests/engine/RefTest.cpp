@@ -7,8 +7,12 @@
 
 namespace {
 constexpr double kStep = 1.0 / 60.0;
-class Base : public engine::Component {};
-class Derived : public Base {};
+class Base : public engine::Component {
+    RUMBO_COMPONENT(Base, engine::Component)
+};
+class Derived : public Base {
+    RUMBO_COMPONENT(Derived, Base)
+};
 } // namespace
 
 TEST(Ref, EmptyHandleIsNone) {

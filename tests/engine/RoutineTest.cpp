@@ -13,6 +13,7 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 
 class Runner : public engine::Component {
+    RUMBO_COMPONENT(Runner, engine::Component)
 public:
     std::vector<std::string> steps; // "what@frame"
     int predicateCalls = 0;
@@ -166,6 +167,7 @@ TEST_F(Routines, StopEndsWhereItStandsAndStoppingTwiceOrEmptyDoesNothing) {
 
 namespace {
 class SelfStopper : public engine::Component {
+    RUMBO_COMPONENT(SelfStopper, engine::Component)
 public:
     engine::RoutineHandle handle;
     std::vector<std::string> steps;

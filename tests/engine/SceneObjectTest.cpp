@@ -6,11 +6,14 @@
 
 namespace {
 class Tagged : public engine::Component {
+    RUMBO_COMPONENT(Tagged, engine::Component)
 public:
     explicit Tagged(std::string n) : id(std::move(n)) {}
     std::string id;
 };
-class Untouched : public engine::Component {};
+class Untouched : public engine::Component {
+    RUMBO_COMPONENT(Untouched, engine::Component)
+};
 } // namespace
 
 TEST(SceneObject, Defaults) {

@@ -246,6 +246,7 @@ namespace {
 // The game's loading screen in miniature: lives on a survivor, requests the gameplay scene and an
 // environment with activation held, then lets them in one after the other.
 class Loader : public engine::Component {
+    RUMBO_COMPONENT(Loader, engine::Component)
 public:
     std::vector<std::shared_ptr<engine::AsyncOperation>> ops;
     bool finished = false;
@@ -294,6 +295,7 @@ TEST_F(Scenes, ARoutineOnASurvivorOutlivesTheSceneItReplaces) {
 namespace {
 // Keeps the first instance; a later one takes its own object down in Awake.
 class Single : public engine::Component {
+    RUMBO_COMPONENT(Single, engine::Component)
 public:
     static inline Single* instance = nullptr;
     void Awake() override {

@@ -27,6 +27,7 @@ namespace engine {
 //     clip speaks, so a locomotion blend never doubles its footsteps.
 // A transition with neither conditions nor exit time waits for the end of the clip (exit time 1).
 class Animator : public Component {
+    RUMBO_COMPONENT(Animator, Component)
 public:
     Animator() = default;
     explicit Animator(std::shared_ptr<const AnimatorController> controller) {

@@ -14,6 +14,7 @@ class AudioBackend;
 // motion) neither stops nor slows it, so a clip of length L started at real time t is playing
 // until t + L. A looping clip plays until stopped. Disabling the source (or its object) stops it.
 class AudioSource : public Component {
+    RUMBO_COMPONENT(AudioSource, Component)
 public:
     std::shared_ptr<const AudioClip> clip;
     float volume = 1; // 0..1

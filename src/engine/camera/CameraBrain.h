@@ -21,6 +21,7 @@ struct CameraBlend {
 // ImpulseSources are added last. The main camera's forward and right, which movement reads, are
 // those of this output. With no candidate the camera is left where it is.
 class CameraBrain : public Component {
+    RUMBO_COMPONENT(CameraBrain, Component)
 public:
     CameraBlend defaultBlend;
 

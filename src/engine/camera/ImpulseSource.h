@@ -9,6 +9,7 @@ namespace engine {
 // for t in [0, d), d = impulseDuration, f = signalFrequency × frequencyGain, and exactly zero
 // from d on. Shakes add up and run on scaled time (slow motion slows them; a pause holds them).
 class ImpulseSource : public Component {
+    RUMBO_COMPONENT(ImpulseSource, Component)
 public:
     float amplitudeGain = 1;
     float frequencyGain = 1;

@@ -14,6 +14,7 @@ namespace engine {
 // the camera root is already smoothed by the input code. No collision with the scenery (the arenas
 // are open).
 class OrbitCamera : public VirtualCamera {
+    RUMBO_COMPONENT(OrbitCamera, VirtualCamera)
 public:
     Vector3 shoulderOffset{0.5f, -0.4f, 0};
     float verticalArmLength = 0.4f;

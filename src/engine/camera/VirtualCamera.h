@@ -16,6 +16,7 @@ namespace engine {
 // This plain one stands at its own transform, or at `follow`'s position plus `followOffset`
 // (world axes); with `lookAt` it aims at that object. Its transform follows the state it computes.
 class VirtualCamera : public Component {
+    RUMBO_COMPONENT(VirtualCamera, Component)
 public:
     int priority = 10;
     float fieldOfView = 60; // vertical, degrees

@@ -22,6 +22,7 @@ class InputActionMap;
 //    receiver of a stick learns that it was let go.
 // Disabling the component stops the deliveries and disables the map.
 class PlayerInput : public Component {
+    RUMBO_COMPONENT(PlayerInput, Component)
 public:
     std::shared_ptr<InputActionAsset> actions;
     std::string defaultActionMap = "Player";

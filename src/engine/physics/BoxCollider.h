@@ -6,6 +6,7 @@ namespace engine {
 
 // A static box, placed by its object's position, rotation and scale. Walls, steps and crates.
 class BoxCollider : public Collider {
+    RUMBO_COMPONENT(BoxCollider, Collider)
 public:
     // Local centre and size (m), before the object's scale.
     Vector3 center() const { return center_; }

@@ -30,6 +30,7 @@ inline bool HasFlag(CollisionFlags set, CollisionFlags f) {
 // effect at the capsule's next move, or for others at the next frame (PhysicsWorld::SyncTransforms
 // for at once).
 class CharacterController : public Collider {
+    RUMBO_COMPONENT(CharacterController, Collider)
 public:
     float radius = 0.5f;      // m, before the object's x/z scale
     float height = 2.0f;      // m end to end, hemispheres included, before the object's y scale

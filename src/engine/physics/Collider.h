@@ -12,6 +12,7 @@ class PhysicsWorld;
 // leaves it in OnDisable (which also runs before OnDestroy). Its physics layer is its object's
 // `layer` (0..31).
 class Collider : public Component {
+    RUMBO_COMPONENT(Collider, Component)
 public:
     // The world it is registered with; none while disabled.
     PhysicsWorld* world() const { return world_; }

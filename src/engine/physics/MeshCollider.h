@@ -9,6 +9,7 @@ namespace engine {
 // A static triangle mesh (terrain, ramps, props), placed by its object's position, rotation and
 // scale. Triangles collide from both sides.
 class MeshCollider : public Collider {
+    RUMBO_COMPONENT(MeshCollider, Collider)
 public:
     // Local vertices (m) and three vertex indices per triangle. A mesh with an index out of range
     // or a count that is not a multiple of three is refused with a logged error and collides with

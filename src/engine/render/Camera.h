@@ -18,6 +18,7 @@ enum class CameraClearFlags { Skybox, SolidColor };
 // device's (pixels, origin bottom-left). Where it looks is set by the camera rig (CameraBrain) on
 // the main camera, or by hand.
 class Camera : public Component {
+    RUMBO_COMPONENT(Camera, Component)
 public:
     float fieldOfView = 60;     // vertical, degrees
     float nearClipPlane = 0.3f; // world units

@@ -8,6 +8,7 @@ enum class LightType { Directional, Point };
 
 // A light of the scene. A directional light shines along its object's forward.
 class Light : public Component {
+    RUMBO_COMPONENT(Light, Component)
 public:
     LightType type = LightType::Directional;
     Color color = Color::white();

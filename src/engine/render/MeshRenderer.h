@@ -8,6 +8,7 @@ namespace engine {
 
 // Draws a mesh at this object's transform with its material.
 class MeshRenderer : public Renderer {
+    RUMBO_COMPONENT(MeshRenderer, Renderer)
 public:
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<const Mesh> m, std::shared_ptr<Material> mat) : mesh(std::move(m)) {

@@ -32,6 +32,7 @@ struct Particle {
 // generator, never the game's. Needs a ParticleSystemRenderer to be seen (one is added if the
 // object has none).
 class ParticleSystem : public Component {
+    RUMBO_COMPONENT(ParticleSystem, Component)
 public:
     // Main settings.
     float duration = 5;

@@ -12,6 +12,7 @@ namespace engine {
 // (an expression offset, a fading alpha) affect this renderer only. From then on sharedMaterial()
 // returns that copy as well.
 class Renderer : public Component {
+    RUMBO_COMPONENT(Renderer, Component)
 public:
     bool castShadows = true;
     bool receiveShadows = true;

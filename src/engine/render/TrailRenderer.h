@@ -15,6 +15,7 @@ class Animator;
 // moved `minVertexDistance` from the newest one; the streak is drawn from the oldest point to the
 // object's current position, narrowing and fading with age from the start to the end values.
 class TrailRenderer : public Renderer {
+    RUMBO_COMPONENT(TrailRenderer, Renderer)
 public:
     struct Point {
         Vector3 position;

@@ -16,6 +16,7 @@ namespace engine {
 // could reach it (nothing drawn over its centre). Its image (on
 // the same object) is drawn darker while held and faded while not interactable.
 class Button : public PointerTarget {
+    RUMBO_COMPONENT(Button, PointerTarget)
 public:
     UIEvent<> onClick;
     std::optional<Key> keyboardShortcut;

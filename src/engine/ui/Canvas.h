@@ -16,6 +16,7 @@ struct UIDrawItem;
 // Controls are easier to hit than they look: their touch area is widened to at least
 // minTouchTargetDp density-independent pixels (1/160 inch) on every side.
 class Canvas : public Component {
+    RUMBO_COMPONENT(Canvas, Component)
 public:
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;

@@ -10,6 +10,7 @@ class RectTransform;
 // Something a canvas draws on the element's rectangle (image or text). With raycastTarget it
 // also stops pointers: a panel's background keeps touches from reaching the controls under it.
 class Graphic : public Component {
+    RUMBO_COMPONENT(Graphic, Component)
 public:
     Color color = Color::white();
     bool raycastTarget = true;

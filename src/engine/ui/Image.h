@@ -15,6 +15,7 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 // A coloured image: a shape, or a sprite that the front-end knows by name. A Filled image shows
 // only the fraction `fillAmount()` of itself (progress bars, cooldown rings).
 class Image : public Graphic {
+    RUMBO_COMPONENT(Image, Graphic)
 public:
     ImageShape shape = ImageShape::Rectangle;
     std::string sprite;      // for ImageShape::Sprite: name of a texture the front-end makes

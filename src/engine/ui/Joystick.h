@@ -15,6 +15,7 @@ class RectTransform;
 // followAction ("Move": WASD, the arrow keys, a gamepad stick), so a desktop drives the same path.
 // The handle child is placed to show the deflection.
 class Joystick : public PointerTarget {
+    RUMBO_COMPONENT(Joystick, PointerTarget)
 public:
     float deadZone = 0.05f; // fraction of the full deflection
     float handleRange = 1;  // how far the handle travels, in half the stick's size

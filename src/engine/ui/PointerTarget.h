@@ -24,6 +24,7 @@ struct PointerEventData {
 // A control needs a RectTransform on its object. Subclasses that override OnEnable or OnDisable
 // must call these.
 class PointerTarget : public Component {
+    RUMBO_COMPONENT(PointerTarget, Component)
 public:
     bool interactable = true;
 

@@ -14,6 +14,7 @@ class Canvas;
 // with the parent and `sizeDelta` is what it adds to the anchored span. The object's transform
 // scale (x, y) scales the element and its children about the pivot, so tweens can pop a label.
 class RectTransform : public Component {
+    RUMBO_COMPONENT(RectTransform, Component)
 public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

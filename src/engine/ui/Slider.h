@@ -12,6 +12,7 @@ class RectTransform;
 // to onValueChanged and to the trace as `slider` {object, value}. An interactable slider also
 // follows a pointer dragged along it.
 class Slider : public PointerTarget {
+    RUMBO_COMPONENT(Slider, PointerTarget)
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 

@@ -21,6 +21,7 @@ enum class TextAnchor {
 // unless the label is a presentation cue (`traced` off: a combo count, a hint, a caption) whose
 // changes would only bury the records of what the game decided.
 class Text : public Graphic {
+    RUMBO_COMPONENT(Text, Graphic)
 public:
     Text() { raycastTarget = false; }
 

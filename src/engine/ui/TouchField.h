@@ -11,6 +11,7 @@ namespace engine {
 // joystick bound to `followAction` drags it instead, so a controller turns the camera through the
 // same path as a finger does.
 class TouchField : public PointerTarget {
+    RUMBO_COMPONENT(TouchField, PointerTarget)
 public:
     // An action whose stick bindings drag the field; its pointer bindings are ignored, since the
     // field reads the pointer itself. Empty: no stick.

@@ -20,6 +20,7 @@ constexpr double kStep = 1.0 / 60.0;
 
 // Records the animation events it receives, with the frame they arrived in.
 class EventRecorder : public Component {
+    RUMBO_COMPONENT(EventRecorder, Component)
 public:
     struct Hit {
         std::string name;

@@ -11,6 +11,7 @@ using engine::Vector2;
 
 // A receiver in the style of the game's components: named operations reached by message.
 class Receiver : public engine::Component {
+    RUMBO_COMPONENT(Receiver, engine::Component)
 public:
     std::vector<Vector2> moves;
     int counters = 0;

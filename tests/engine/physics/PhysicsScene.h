@@ -32,6 +32,7 @@ constexpr float kRest = kSkin + kGap;     // pivot height above a floor it lande
 // Moves its character by `motion` every frame; with gravity it then falls at g while not grounded,
 // the way the player's locomotion does (horizontal move first, then the fall).
 class Walker : public engine::Component {
+    RUMBO_COMPONENT(Walker, engine::Component)
 public:
     engine::Vector3 motion;
     bool gravity = false;
