@@ -147,8 +147,8 @@ void BM_FindFirstObjectOfType(benchmark::State& state) {
     LookupScene s;
     const bool present = state.range(0) != 0;
     for (auto _ : state) {
-        engine::Component* c =
-            present ? static_cast<engine::Component*>(s.e.FindFirstObjectOfType<Manager>()) : s.e.FindFirstObjectOfType<Absent>();
+        engine::Component* c = present ? static_cast<engine::Component*>(s.e.FindFirstObjectOfType<Manager>())
+                                       : s.e.FindFirstObjectOfType<Absent>();
         benchmark::DoNotOptimize(c);
     }
     state.SetLabel(present ? "on the last object" : "absent");

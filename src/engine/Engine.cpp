@@ -25,18 +25,22 @@ Engine::Engine(EngineOptions opts) : options(opts) {
 
 Engine::~Engine() {
     // Orderly shutdown: every component gets its OnDisable and OnDestroy, as at application quit.
-    for (auto& s : scenes_) s->loaded_ = false;
+    for (auto& s : scenes_)
+        s->loaded_ = false;
     std::vector<SceneObject*> roots;
     for (auto& o : objects_)
         if (!o->parent()) roots.push_back(o.get());
-    for (auto* r : roots) DestroyNow(r);
+    for (auto* r : roots)
+        DestroyNow(r);
     objects_.clear();
     tweens.KillAll();
     delayed_.clear();
     unloadHooks_.clear(); // they belong to the services
     services_.clear();
-    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
-    for (auto& h : hooks_) h.clear();
+    while (!serviceOrder_.empty())
+        serviceOrder_.pop_back();
+    for (auto& h : hooks_)
+        h.clear();
     gCurrent = nullptr;
 }
 
@@ -45,11 +49,17 @@ Engine& Engine::Current() {
     return *gCurrent;
 }
 
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
+bool Engine::HasCurrent() {
+    return gCurrent != nullptr;
+}
 
-void Engine::SetStore(std::unique_ptr<PersistentStore> s) { store_ = std::move(s); }
+void Engine::SetStore(std::unique_ptr<PersistentStore> s) {
+    store_ = std::move(s);
+}
 
-void Engine::AddHook(Phase phase, std::function<void()> hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
+void Engine::AddHook(Phase phase, std::function<void()> hook) {
+    hooks_[static_cast<int>(phase)].push_back(std::move(hook));
+}
 
 void Engine::AddSceneUnloadHook(std::function<void(const Scene&)> hook) {
     unloadHooks_.push_back(std::move(hook));
@@ -58,7 +68,8 @@ void Engine::AddSceneUnloadHook(std::function<void(const Scene&)> hook) {
 void Engine::RunHooks(Phase phase) {
     // Index loop over a deque: a hook may add hooks (a system made on first use plugs itself in).
     auto& list = hooks_[static_cast<int>(phase)];
-    for (size_t i = 0; i < list.size(); ++i) list[i]();
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]();
 }
 
 void Engine::SetTimeScale(float scale) {
@@ -168,7 +179,8 @@ void Engine::ResumeDelayedCalls() {
     const size_t n = delayed_.size();
     for (size_t i = 0; i < n; ++i) {
         // The same slack as timed waits: a delay of N frames' worth of seconds ends on the Nth.
-        if (!delayed_[i].target || delayed_[i].sinceFrame >= time.frameCount || time.time < delayed_[i].due - 1e-6)
+        if (!delayed_[i].target || delayed_[i].sinceFrame >= time.frameCount ||
+            time.time < delayed_[i].due - 1e-6)
             continue;
         Component* c = delayed_[i].target.get();
         std::string name = delayed_[i].name;
@@ -178,8 +190,9 @@ void Engine::ResumeDelayedCalls() {
         else
             Log::Errorf("Trying to invoke {} on {}, which has no operation of that name", name, c->name());
     }
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return !d.target; }),
-                   delayed_.end());
+    delayed_.erase(
+        std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return !d.target; }),
+        delayed_.end());
 }
 
 // ---- objects ----
@@ -195,6 +208,7 @@ SceneObject* Engine::NewObject(std::string name, Scene* scene, SceneObject* pare
     }
     objects_.push_back(std::make_unique<SceneObject>(std::move(name), scene));
     SceneObject* o = objects_.back().get();
+    o->creation_ = objectsMade_++;
     if (parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
@@ -214,13 +228,15 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
 void Engine::OnAttached(Component* c) {
     c->index_ = components_.size();
     components_.push_back(c);
+    index_.Add(c);
     listsDirty_ = true;
     startsDirty_ = true;
     pendingStart_.push_back(c);
     if (building_ > 0) {
         // The build's end gives Awake to the whole scene at once; an object from before the build
         // (a survivor given a component by the builder) is included in that.
-        if (deferredAwake_.empty() || deferredAwake_.back() != c->object_) deferredAwake_.push_back(c->object_);
+        if (deferredAwake_.empty() || deferredAwake_.back() != c->object_)
+            deferredAwake_.push_back(c->object_);
         return;
     }
     if (c->object_->activeInHierarchy_) {
@@ -276,7 +292,9 @@ void Engine::ComponentEnabledChanged(Component* c) {
         Disable(c);
 }
 
-void Engine::CallAwakeAndEnable(SceneObject* o) { OnActiveChanged(o, true); }
+void Engine::CallAwakeAndEnable(SceneObject* o) {
+    OnActiveChanged(o, true);
+}
 
 void Engine::FlushDeferred() {
     // Awake (and OnEnable) for a whole scene once it exists, in creation order, so every Awake
@@ -305,9 +323,10 @@ void Engine::Destroy(Component* c) {
 void Engine::ForgetPendingStarts(std::vector<Component*> freed) {
     if (freed.empty() || pendingStart_.empty()) return;
     std::sort(freed.begin(), freed.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [&](Component* c) { return std::binary_search(freed.begin(), freed.end(), c); }),
-                        pendingStart_.end());
+    pendingStart_.erase(
+        std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                       [&](Component* c) { return std::binary_search(freed.begin(), freed.end(), c); }),
+        pendingStart_.end());
 }
 
 void Engine::DestroyNow(SceneObject* root) {
@@ -319,11 +338,13 @@ void Engine::DestroyNow(SceneObject* root) {
         stack.pop_back();
         order.push_back(o);
         o->destroyPending_ = true;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(*it);
     }
     // Index loops: an OnDisable or OnDestroy may still add a component to its object.
     for (auto* o : order)
-        for (size_t i = 0; i < o->components_.size(); ++i) Disable(o->components_[i].get());
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            Disable(o->components_[i].get());
     for (auto* o : order)
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
@@ -344,6 +365,7 @@ void Engine::DestroyNow(SceneObject* root) {
     for (auto* o : order) {
         for (auto& c : o->components_) {
             components_[c->index_] = nullptr;
+            index_.Remove(c.get());
             if (!c->started_) unstarted.push_back(c.get());
         }
         o->children_.clear();
@@ -378,6 +400,7 @@ void Engine::ProcessDestroys() {
                 c->OnDestroy();
             }
             components_[c->index_] = nullptr;
+            index_.Remove(c);
             componentsDirty_ = true;
             if (!c->started_) ForgetPendingStarts({c});
             auto& list = o->components_;
@@ -429,7 +452,9 @@ SceneObject* Engine::Find(std::string_view name) const {
 
 // ---- scenes ----
 
-void Engine::SetBuildList(std::vector<SceneInfo> scenes) { buildList_ = std::move(scenes); }
+void Engine::SetBuildList(std::vector<SceneInfo> scenes) {
+    buildList_ = std::move(scenes);
+}
 
 int Engine::BuildIndexOf(std::string_view name) const {
     for (size_t i = 0; i < buildList_.size(); ++i)
@@ -525,7 +550,8 @@ void Engine::ProcessLoads() {
 void Engine::UnloadScene(Scene* s) {
     s->loaded_ = false;
     auto roots = s->roots_;
-    for (auto* r : roots) DestroyNow(r);
+    for (auto* r : roots)
+        DestroyNow(r);
     for (const auto& hook : unloadHooks_)
         hook(*s);
     TraceScene("unload", s->name(), s->buildIndex());
@@ -537,7 +563,8 @@ void Engine::Activate(int buildIndex, LoadSceneMode mode) {
         std::vector<std::unique_ptr<Scene>> old;
         old.swap(scenes_);
         activeScene_ = nullptr;
-        for (auto& s : old) UnloadScene(s.get());
+        for (auto& s : old)
+            UnloadScene(s.get());
         ProcessDestroys();
     }
     scenes_.push_back(std::make_unique<Scene>(info.name, buildIndex, nextSceneHandle_++));
@@ -564,7 +591,8 @@ bool Engine::SetActiveScene(Scene* s) {
 
 std::vector<Scene*> Engine::loadedScenes() const {
     std::vector<Scene*> out;
-    for (auto& s : scenes_) out.push_back(s.get());
+    for (auto& s : scenes_)
+        out.push_back(s.get());
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
+#include "engine/TypeIndex.h"
 
 #include <cstdint>
 #include <deque>
@@ -20,12 +21,12 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0;          // scaled seconds since start
-    double unscaledTime = 0;  // real seconds since start
-    float deltaTime = 0;      // scaled delta of this frame
+    double time = 0;         // scaled seconds since start
+    double unscaledTime = 0; // real seconds since start
+    float deltaTime = 0;     // scaled delta of this frame
     float unscaledDeltaTime = 0;
     float timeScale = 1;
-    uint64_t frameCount = 0;  // frames started so far; the first frame is 1
+    uint64_t frameCount = 0; // frames started so far; the first frame is 1
 };
 
 // Points of the frame where the other engine systems (devices, input actions, UI, animation,
@@ -64,8 +65,7 @@ public:
 
     // Engine-wide services of the layers above the core (input devices, physics world, audio...),
     // made on first use with `T(Engine&)` and destroyed with the engine, after every object.
-    template <class T>
-    T& GetService() {
+    template <class T> T& GetService() {
         auto key = std::type_index(typeid(T));
         auto it = services_.find(key);
         if (it == services_.end()) {
@@ -77,8 +77,7 @@ public:
         }
         return *static_cast<T*>(it->second.get());
     }
-    template <class T>
-    T* FindService() const {
+    template <class T> T* FindService() const {
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
@@ -110,22 +109,16 @@ public:
     // Moves the object's root into the scene that is never unloaded.
     void DontDestroyOnLoad(SceneObject* o);
 
-    // First component of type T on an active object, over all loaded scenes in creation order.
-    template <class T>
-    T* FindFirstObjectOfType() const {
-        for (auto& o : objects_) {
-            if (!o->activeInHierarchy() || o->destroyPending()) continue;
-            if (T* t = o->GetComponent<T>()) return t;
-        }
-        return nullptr;
+    // First component of type T on an active object, over all loaded scenes in creation order
+    // (Component::creationOrder). Disabled components count; an object or a component queued
+    // for destroy does not.
+    template <class T> T* FindFirstObjectOfType() const {
+        static_assert(IsDeclaredComponent<T>() && !std::is_same_v<T, Component>);
+        return index_.First<T>();
     }
-    template <class T>
-    std::vector<T*> FindObjectsOfType() const {
-        std::vector<T*> out;
-        for (auto& o : objects_)
-            if (o->activeInHierarchy() && !o->destroyPending())
-                for (T* t : o->GetComponents<T>()) out.push_back(t);
-        return out;
+    template <class T> std::vector<T*> FindObjectsOfType() const {
+        static_assert(IsDeclaredComponent<T>() && !std::is_same_v<T, Component>);
+        return index_.All<T>();
     }
     // First active object of that name.
     SceneObject* Find(std::string_view name) const;
@@ -138,8 +131,10 @@ public:
     // Replaces (Single) or adds to (Additive) the loaded scenes at the end of this frame.
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     Scene* activeScene() const { return activeScene_; }
     bool SetActiveScene(Scene* s);
     std::vector<Scene*> loadedScenes() const; // without the survivors' scene
@@ -182,7 +177,9 @@ private:
     void ForgetPendingStarts(std::vector<Component*> freed);
 
     std::vector<std::unique_ptr<SceneObject>> objects_; // creation order
-    std::vector<Component*> components_;                 // creation order; null after destroy
+    std::vector<Component*> components_;                // creation order; null after destroy
+    TypeIndex index_;
+    uint64_t objectsMade_ = 0;
     std::vector<Component*> pendingStart_;
     // Handles, not pointers: a queued object can be freed with an ancestor before its turn comes.
     std::vector<Ref<SceneObject>> destroyQueue_;

@@ -6,16 +6,25 @@
 #include "engine/Trace.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
+namespace {
+// Bits of a component's creation order given to its place on its object.
+constexpr unsigned kAttachBits = 20;
+} // namespace
 
 SceneObject::SceneObject(std::string n, Scene* scene) : name(std::move(n)), transform_(this), scene_(scene) {}
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::Attach(std::unique_ptr<Component> c) {
+void SceneObject::Attach(std::unique_ptr<Component> c, const ComponentType& type) {
     Component* raw = c.get();
     raw->object_ = this;
+    raw->type_ = &type;
+    // Creation order of all components: by object, then by attach within the object.
+    assert(attachCount_ < (1u << kAttachBits) && "too many components on one object");
+    raw->creationOrder_ = (creation_ << kAttachBits) | attachCount_++;
     components_.push_back(std::move(c));
     Engine::Current().OnAttached(raw);
 }
@@ -35,7 +44,8 @@ void SceneObject::RefreshActive(bool parentActive) {
     Engine::Current().OnActiveChanged(this, now);
     // Children are copied: a life point may re-parent or create objects.
     auto kids = children_;
-    for (auto* ch : kids) ch->RefreshActive(activeInHierarchy_);
+    for (auto* ch : kids)
+        ch->RefreshActive(activeInHierarchy_);
 }
 
 void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
@@ -63,8 +73,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         transform_.SetPosition(wp);
         transform_.SetRotation(wr);
         Vector3 ps = parent_ ? parent_->transform_.lossyScale() : Vector3::one();
-        transform_.SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                                  ps.z != 0 ? ws.z / ps.z : ws.z});
+        transform_.SetLocalScale(
+            {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
     }
     // Children follow the new scene.
     std::vector<SceneObject*> stack(children_.begin(), children_.end());
@@ -93,7 +103,8 @@ SceneObject* SceneObject::FindDescendant(std::string_view childName) const {
 
 SceneObject* SceneObject::root() {
     SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 
@@ -105,7 +116,8 @@ void SceneObject::SendMessage(std::string_view message, const MessageArg& arg, b
         if (c->destroyPending_) continue;
         if (const MessageEntry* e = c->Messages().Find(message)) {
             received = true;
-            if (!e->call(*c, arg)) Log::Errorf("Message {} on {} has an argument of the wrong type", message, name);
+            if (!e->call(*c, arg))
+                Log::Errorf("Message {} on {} has an argument of the wrong type", message, name);
         }
     }
     if (!received && requireReceiver) Log::Errorf("Message {} has no receiver on {}", message, name);

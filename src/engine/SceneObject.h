@@ -3,6 +3,7 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,44 +35,44 @@ public:
     const std::vector<SceneObject*>& children() const { return children_; }
     // Keeps the world position and rotation by default, as a re-parented limb effect should.
     void SetParent(SceneObject* newParent, bool worldPositionStays = true);
-    SceneObject* FindChild(std::string_view childName) const; // direct children only
+    SceneObject* FindChild(std::string_view childName) const;      // direct children only
     SceneObject* FindDescendant(std::string_view childName) const; // depth-first
     SceneObject* root();
 
     Scene* scene() const { return scene_; }
     bool destroyPending() const { return destroyPending_; }
 
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
+        static_assert(IsDeclaredComponent<T>());
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
+        Attach(std::move(c), T::kComponentType);
         return raw;
     }
 
-    template <class T>
-    T* GetComponent() const {
+    // Components queued for destroy are passed over.
+    template <class T> T* GetComponent() const {
+        static_assert(IsDeclaredComponent<T>());
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+            if (c->type_->IsA(T::kComponentType) && !c->destroyPending_) return static_cast<T*>(c.get());
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
+        static_assert(IsDeclaredComponent<T>());
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+            if (c->type_->IsA(T::kComponentType) && !c->destroyPending_)
+                out.push_back(static_cast<T*>(c.get()));
         return out;
     }
     // This object first, then its ancestors.
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->parent_)
             if (T* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
     // This object first, then its descendants depth-first (the hierarchy order).
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (auto* ch : children_)
@@ -81,8 +82,10 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
-        for (auto* ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
+        for (auto* ch : children_)
+            ch->GetComponentsInChildren<T>(out, includeInactive);
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -94,7 +97,7 @@ public:
 private:
     friend class Engine;
     friend class Scene;
-    void Attach(std::unique_ptr<Component> c);
+    void Attach(std::unique_ptr<Component> c, const ComponentType& type);
     void RefreshActive(bool parentActive);
 
     Transform transform_;
@@ -106,18 +109,17 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool everActive_ = false;
+    uint64_t creation_ = 0;    // the engine's count of objects made before this one
+    uint32_t attachCount_ = 0; // components ever added
 };
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return object_->GetComponent<T>();
 }
-template <class T>
-T* Component::GetComponentInParent() const {
+template <class T> T* Component::GetComponentInParent() const {
     return object_->GetComponentInParent<T>();
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return object_->GetComponentInChildren<T>(includeInactive);
 }
 

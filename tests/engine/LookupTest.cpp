@@ -33,10 +33,10 @@ class Unrelated : public engine::Component {
 
 using Labels = std::vector<std::string>;
 
-template <class T>
-Labels LabelsOf(const std::vector<T*>& items) {
+template <class T> Labels LabelsOf(const std::vector<T*>& items) {
     Labels out;
-    for (T* i : items) out.push_back(i->label);
+    for (T* i : items)
+        out.push_back(i->label);
     return out;
 }
 
@@ -48,13 +48,18 @@ struct LookupCase {
     // FindObjectsOfType<Item> once the frame has run, where its end changes them (destroys).
     std::optional<Labels> afterFrame = std::nullopt;
 };
-void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-std::string CaseName(const testing::TestParamInfo<LookupCase>& info) { return info.param.name; }
+std::string CaseName(const testing::TestParamInfo<LookupCase>& info) {
+    return info.param.name;
+}
 
 class TypeLookups : public testing::TestWithParam<LookupCase> {};
 
-engine::SceneObject* With(engine::Engine& e, const char* name, const char* label, engine::SceneObject* parent = nullptr) {
+engine::SceneObject* With(engine::Engine& e, const char* name, const char* label,
+                          engine::SceneObject* parent = nullptr) {
     auto* o = e.CreateObject(name, parent);
     o->AddComponent<Item>(label);
     return o;
@@ -157,7 +162,8 @@ const LookupCase kLookupCases[] = {
      {}},
     {"ObjectsOfAnAdditiveSceneTakeTheirCreationPlace",
      [](engine::Engine& e) {
-         e.SetBuildList({{"Extra", [](engine::Scene& s) { s.CreateObject("S")->AddComponent<Item>("scene"); }}});
+         e.SetBuildList(
+             {{"Extra", [](engine::Scene& s) { s.CreateObject("S")->AddComponent<Item>("scene"); }}});
          With(e, "A", "a");
          e.LoadScene("Extra", engine::LoadSceneMode::Additive);
          e.Step(kStep);
@@ -194,7 +200,8 @@ TEST_P(TypeLookups, SeeActiveObjectsInCreationOrder) {
     check(e.FindFirstObjectOfType<SpecialItem>(), e.FindObjectsOfType<SpecialItem>(), GetParam().special);
     // Nothing the frame does reorders them.
     e.Step(kStep);
-    check(e.FindFirstObjectOfType<Item>(), e.FindObjectsOfType<Item>(), GetParam().afterFrame.value_or(GetParam().items));
+    check(e.FindFirstObjectOfType<Item>(), e.FindObjectsOfType<Item>(),
+          GetParam().afterFrame.value_or(GetParam().items));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, TypeLookups, testing::ValuesIn(kLookupCases), CaseName);

@@ -15,6 +15,9 @@ public:
     float intensity = 1;
     float range = 10; // point lights, world units
     bool shadows = true;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine

@@ -15,6 +15,9 @@ public:
         SetSharedMaterial(std::move(mat));
     }
     std::shared_ptr<const Mesh> mesh;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 
@@ -23,6 +25,17 @@ template <class T> void RemoveOne(std::vector<T*>& v, T* x) {
     auto it = std::find(v.rbegin(), v.rend(), x);
     if (it != v.rend()) v.erase(std::next(it).base());
 }
+bool CreatedBefore(const Component* a, const Component* b) {
+    return a->creationOrder() < b->creationOrder();
+}
+template <class T> void InsertInCreationOrder(std::vector<T*>& v, T* x) {
+    auto it = std::lower_bound(v.begin(), v.end(), x, CreatedBefore);
+    if (it == v.end() || *it != x) v.insert(it, x);
+}
+template <class T> void RemoveInCreationOrder(std::vector<T*>& v, T* x) {
+    auto it = std::lower_bound(v.begin(), v.end(), x, CreatedBefore);
+    if (it != v.end() && *it == x) v.erase(it);
+}
 } // namespace
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
@@ -39,6 +52,18 @@ void RenderSystem::AddCamera(Camera* c) {
 }
 void RenderSystem::RemoveCamera(Camera* c) {
     RemoveAll(cameras_, c);
+}
+void RenderSystem::AddMeshRenderer(MeshRenderer* r) {
+    InsertInCreationOrder(meshRenderers_, r);
+}
+void RenderSystem::RemoveMeshRenderer(MeshRenderer* r) {
+    RemoveInCreationOrder(meshRenderers_, r);
+}
+void RenderSystem::AddLight(Light* l) {
+    InsertInCreationOrder(lights_, l);
+}
+void RenderSystem::RemoveLight(Light* l) {
+    RemoveInCreationOrder(lights_, l);
 }
 void RenderSystem::AddParticles(ParticleSystem* p) {
     AddOnce(particles_, p);

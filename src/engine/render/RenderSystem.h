@@ -9,12 +9,15 @@ namespace engine {
 
 class Camera;
 class Engine;
+class Light;
+class MeshRenderer;
 class ParticleSystem;
 class Scene;
 class TrailRenderer;
 
 // Engine service behind the render components: the enabled cameras (for Camera::main), the
-// render settings of each scene, and the effects that move by themselves. Particles and trails
+// enabled mesh renderers and lights (what a frame draws), the render settings of each scene, and
+// the effects that move by themselves. Particles and trails
 // advance once per frame in the camera phase, after LateUpdate, so they follow the final
 // positions of the frame (a trail on an animated hand sees the pose of this frame). Effects are
 // listed while enabled on an active object, in the order they were enabled.
@@ -27,6 +30,15 @@ public:
     void AddCamera(Camera* c);
     void RemoveCamera(Camera* c);
     const std::vector<Camera*>& cameras() const { return cameras_; }
+
+    // Enabled on active objects, in creation order (Component::creationOrder), the order in which
+    // a frame meets them: a switched-off crowd costs the drawing nothing.
+    void AddMeshRenderer(MeshRenderer* r);
+    void RemoveMeshRenderer(MeshRenderer* r);
+    const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
+    void AddLight(Light* l);
+    void RemoveLight(Light* l);
+    const std::vector<Light*>& lights() const { return lights_; }
 
     void AddParticles(ParticleSystem* p);
     void RemoveParticles(ParticleSystem* p);
@@ -48,6 +60,8 @@ public:
 private:
     Engine& engine_;
     std::vector<Camera*> cameras_;
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particles_;
     std::vector<TrailRenderer*> trails_;
     std::map<int, RenderSettings> settings_; // by scene handle; 0 before any scene

@@ -51,7 +51,7 @@ void Collect(const SceneObject* o, std::vector<UIDrawItem>& out) {
     if (!o->activeInHierarchy()) return;
     const Button* button = o->GetComponent<Button>();
     for (const auto& c : o->components()) {
-        const auto* g = dynamic_cast<const Graphic*>(c.get());
+        const auto* g = ComponentCast<Graphic>(c.get());
         if (!g || !g->enabled()) continue;
         const RectTransform* rt = o->GetComponent<RectTransform>();
         if (!rt) continue;
@@ -60,7 +60,7 @@ void Collect(const SceneObject* o, std::vector<UIDrawItem>& out) {
         item.rect = rt->ScreenRect();
         item.color = g->color;
         const float scale = rt->ScreenScale().y;
-        if (const auto* img = dynamic_cast<const Image*>(g)) {
+        if (const auto* img = ComponentCast<Image>(g)) {
             item.kind = UIDrawItem::Kind::Image;
             item.shape = img->shape;
             item.sprite = img->sprite;
@@ -81,7 +81,7 @@ void Collect(const SceneObject* o, std::vector<UIDrawItem>& out) {
                 item.color = {item.color.r * tint.r, item.color.g * tint.g, item.color.b * tint.b,
                               item.color.a * tint.a};
             }
-        } else if (const auto* txt = dynamic_cast<const Text*>(g)) {
+        } else if (const auto* txt = ComponentCast<Text>(g)) {
             item.kind = UIDrawItem::Kind::Text;
             item.text = txt->text();
             item.fontSize = txt->fontSize * scale;

@@ -22,13 +22,13 @@ struct FramePointer {
 
 PointerTarget* EnabledTarget(const SceneObject* o) {
     for (const auto& c : o->components())
-        if (auto* t = dynamic_cast<PointerTarget*>(c.get()); t && t->enabled()) return t;
+        if (auto* t = ComponentCast<PointerTarget>(c.get()); t && t->enabled()) return t;
     return nullptr;
 }
 
 bool BlocksPointers(const SceneObject* o) {
     for (const auto& c : o->components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget) return true;
+        if (auto* g = ComponentCast<Graphic>(c.get()); g && g->enabled() && g->raycastTarget) return true;
     return false;
 }
 

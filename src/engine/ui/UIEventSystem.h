@@ -49,7 +49,7 @@ public:
     // The first enabled control of that type on an active object, else null.
     template <class T> T* FindControl() const {
         for (PointerTarget* t : targets_)
-            if (auto* c = dynamic_cast<T*>(t); c && c->isActiveAndEnabled()) return c;
+            if (auto* c = ComponentCast<T>(t); c && c->isActiveAndEnabled()) return c;
         return nullptr;
     }
 

@@ -86,8 +86,12 @@ std::vector<const engine::Camera*> SceneDrawList::Cameras(engine::Engine& e) {
 
 SceneDrawList::Light SceneDrawList::LightOf(engine::Engine& e) {
     Light l;
-    for (engine::Light* light : e.FindObjectsOfType<engine::Light>()) {
-        if (!light->enabled() || light->type != engine::LightType::Directional) continue;
+    static const std::vector<engine::Light*> kNone;
+    auto* sys = e.FindService<engine::RenderSystem>();
+    for (engine::Light* light : sys ? sys->lights() : kNone) {
+        if (!light->isActiveAndEnabled() || light->sceneObject()->destroyPending() ||
+            light->type != engine::LightType::Directional)
+            continue;
         glm::vec3 d = GlSpace::ToGlm(light->transform().forward());
         if (!(glm::length(d) > 0.5f)) continue;
         l.direction = glm::normalize(d);
@@ -142,8 +146,12 @@ void SceneDrawList::Build(engine::Engine& e, const View& view, glm::vec3 shadowC
             it = it->second.owner.expired() ? spheres_.erase(it) : ++it;
     Frustum frustum(view.viewProj);
     const engine::PoseHold* hold = e.FindService<engine::PoseHold>();
-    for (engine::MeshRenderer* r : e.FindObjectsOfType<engine::MeshRenderer>()) {
-        if (!r->enabled() || !r->mesh || r->mesh->vertices.empty()) continue;
+    auto* sys = e.FindService<engine::RenderSystem>();
+    if (!sys) return;
+    for (engine::MeshRenderer* r : sys->meshRenderers()) {
+        if (!r->isActiveAndEnabled() || r->sceneObject()->destroyPending() || !r->mesh ||
+            r->mesh->vertices.empty())
+            continue;
         Item item;
         item.mesh = r->mesh;
         item.material = r->sharedMaterial();
