@@ -141,6 +141,12 @@ public:
     Scene* GetSceneByName(std::string_view name) const;
     Scene* survivorsScene() const { return persistent_.get(); }
 
+private:
+    // Scene objects, components and scenes tell the engine of their changes through these.
+    friend class Component;
+    friend class Scene;
+    friend class SceneObject;
+
     // Delayed calls by name (Component::Invoke).
     struct DelayedCall {
         Ref<Component> target;
@@ -148,33 +154,33 @@ public:
         double due;
         uint64_t sinceFrame;
     };
-    void AddDelayedCall(DelayedCall c) { delayed_.push_back(std::move(c)); }
-    std::vector<DelayedCall>& delayedCalls() { return delayed_; }
 
-    // Internal: life points for a component that was just attached.
-    void OnAttached(Component* c);
-    // Internal: an object's active-in-hierarchy flag changed.
-    void OnActiveChanged(SceneObject* o, bool nowActive);
-    void ComponentEnabledChanged(Component* c);
-
-private:
-    friend class Scene;
-    SceneObject* NewObject(std::string name, Scene* scene, SceneObject* parent);
+    // The frame (Engine.cpp).
+    void RunHooks(Phase phase);
     void RunPendingStarts();
     void RebuildUpdateLists();
     void ResumeDelayedCalls();
-    void ProcessDestroys();
-    void ProcessLoads();
-    void Activate(int buildIndex, LoadSceneMode mode);
-    void UnloadScene(Scene* s);
-    void DestroyNow(SceneObject* o);
+
+    // Object life (EngineObjects.cpp).
+    SceneObject* NewObject(std::string name, Scene* scene, SceneObject* parent);
+    // Life points for a component that was just attached.
+    void OnAttached(Component* c);
+    // An object's active-in-hierarchy flag changed.
+    void OnActiveChanged(SceneObject* o, bool nowActive);
+    void ComponentEnabledChanged(Component* c);
     void CallAwakeAndEnable(SceneObject* o);
     void FlushDeferred();
     void Disable(Component* c);
     void Enable(Component* c);
-    void RunHooks(Phase phase);
+    void ProcessDestroys();
+    void DestroyNow(SceneObject* o);
     // Drops components that are about to be freed from the pending Start list.
     void ForgetPendingStarts(std::vector<Component*> freed);
+
+    // Scene loading (EngineScenes.cpp).
+    void ProcessLoads();
+    void Activate(int buildIndex, LoadSceneMode mode);
+    void UnloadScene(Scene* s);
 
     std::vector<std::unique_ptr<SceneObject>> objects_; // creation order
     std::vector<Component*> components_;                // creation order; null after destroy
