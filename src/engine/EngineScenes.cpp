@@ -76,11 +76,17 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name, Lo
 
 void Engine::ProcessLoads() {
     if (loads_.empty()) return;
+    // Only what was asked before this pass. A load asked while a scene activates (from an Awake
+    // or OnEnable of its objects) waits for the next frame's pass like any other: carried out
+    // here, a scene that reloads itself would never let the frame end, and a redirect would
+    // replace a scene whose objects never had their first frame.
+    std::vector<PendingLoad> pending;
+    pending.swap(loads_);
     // Synchronous loads complete at the end of the frame that asked for them, in request order.
-    for (size_t i = 0; i < loads_.size();) {
-        if (loads_[i].sync) {
-            auto op = loads_[i].op;
-            loads_.erase(loads_.begin() + static_cast<long>(i));
+    for (size_t i = 0; i < pending.size();) {
+        if (pending[i].sync) {
+            auto op = pending[i].op;
+            pending.erase(pending.begin() + static_cast<long>(i));
             Activate(op->buildIndex, op->mode);
             op->progress = 1;
             op->isDone = true;
@@ -90,7 +96,7 @@ void Engine::ProcessLoads() {
     }
     // Background progress of the asynchronous ones.
     int frames = std::max(1, options.asyncLoadFrames);
-    for (auto& l : loads_) {
+    for (auto& l : pending) {
         if (l.op->framesLoaded < frames) {
             l.op->framesLoaded++;
             l.op->progress = 0.9f * static_cast<float>(l.op->framesLoaded) / static_cast<float>(frames);
@@ -98,15 +104,19 @@ void Engine::ProcessLoads() {
     }
     // At most one activation per frame, strictly in request order: a held operation holds back
     // every later one.
-    if (!loads_.empty()) {
-        auto op = loads_.front().op;
+    if (!pending.empty()) {
+        auto op = pending.front().op;
         if (op->framesLoaded >= frames && op->allowSceneActivation) {
-            loads_.erase(loads_.begin());
+            pending.erase(pending.begin());
             Activate(op->buildIndex, op->mode);
             op->progress = 1;
             op->isDone = true;
         }
     }
+    // The ones still loading keep their place ahead of those asked during this pass.
+    pending.insert(pending.end(), std::make_move_iterator(loads_.begin()),
+                   std::make_move_iterator(loads_.end()));
+    loads_.swap(pending);
 }
 
 void Engine::UnloadScene(Scene* s) {

@@ -1,5 +1,8 @@
-// Log capture, as every test of the game's log lines relies on it.
+// Log capture, as every test of the game's log lines relies on it, and the log's way into the trace.
 #include "engine/Log.h"
+
+#include "engine/Engine.h"
+#include "engine/Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +48,25 @@ TEST(Log, TwoCapturesBothSeeTheLine) {
     engine::Log::Info("shared");
     EXPECT_TRUE(a.Contains("shared"));
     EXPECT_TRUE(b.Contains("shared"));
+}
+
+TEST(Log, LinesFromOtherThreadsReachTheTraceInOrderAtTheNextDrain) {
+    engine::Engine e;
+    std::vector<std::string> traced;
+    const int sink = engine::Trace::AddSink([&](std::string_view ev, const nlohmann::json& f) {
+        if (ev == "log") traced.push_back(f.at("msg").get<std::string>());
+    });
+    std::thread worker([&] {
+        engine::Log::Info("worker 1");
+        // Work handed over between two lines runs between them.
+        e.mainThread.Post([&] { traced.push_back("work"); });
+        engine::Log::Warning("worker 2");
+    });
+    worker.join();
+    // The trace's sinks are the main thread's: nothing was written from the worker.
+    EXPECT_TRUE(traced.empty());
+    engine::Log::Info("main");
+    e.Step(1.0 / 60.0);
+    EXPECT_EQ(traced, (std::vector<std::string>{"main", "worker 1", "work", "worker 2"}));
+    engine::Trace::RemoveSink(sink);
 }

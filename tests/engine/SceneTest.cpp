@@ -326,3 +326,44 @@ TEST_F(Scenes, ADuplicateSingletonFromASceneRemovesItself) {
     EXPECT_EQ(e.FindObjectsOfType<Single>().size(), 1u);
     EXPECT_EQ(e.FindFirstObjectOfType<Single>(), first);
 }
+
+TEST_F(Scenes, ALoadAskedWhileASceneActivatesWaitsForTheNextFrame) {
+    int builds = 0;
+    e.SetBuildList({{"Loop", [&](engine::Scene& s) {
+                         ++builds;
+                         auto* r = s.CreateObject("Looper")->AddComponent<Recorder>(&j, "Looper");
+                         // Bounded, so that a frame that never ends shows as a count, not a hang.
+                         r->onAwake = [&](Recorder&) {
+                             if (builds < 5) e.LoadScene("Loop");
+                         };
+                     }}});
+    e.LoadScene("Loop");
+    Frames(1);
+    EXPECT_EQ(builds, 1);
+    Frames(1);
+    EXPECT_EQ(builds, 2);
+    // Each build's objects had their frame.
+    EXPECT_EQ(j.Count("Looper:Start"), 1);
+    EXPECT_EQ(j.Count("Looper:Update"), 1);
+}
+
+TEST_F(Scenes, ARedirectFromAwakeLetsTheFirstScenesObjectsStart) {
+    e.SetBuildList({{"A",
+                     [&](engine::Scene& s) {
+                         j.Add("build A");
+                         auto* r = s.CreateObject("A")->AddComponent<Recorder>(&j, "A");
+                         r->onAwake = [&](Recorder&) { e.LoadScene("B"); };
+                     }},
+                    {"B", [&](engine::Scene& s) {
+                         j.Add("build B");
+                         s.CreateObject("B")->AddComponent<Recorder>(&j, "B");
+                     }}});
+    e.LoadScene("A");
+    Frames(1);
+    EXPECT_EQ(Loaded(), (Calls{"A"}));
+    Frames(1);
+    EXPECT_EQ(Loaded(), (Calls{"B"}));
+    EXPECT_EQ(j.Of("A"),
+              (Calls{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable", "OnDestroy"}));
+    EXPECT_LT(j.IndexOf("A:LateUpdate"), j.IndexOf("build B"));
+}
