@@ -17,6 +17,7 @@ Engine* gCurrent = nullptr;
 Engine::Engine(EngineOptions opts) : options(opts) {
     assert(!gCurrent && "one engine at a time");
     gCurrent = this;
+    Log::AttachMainThread(mainThread);
     store_ = std::make_unique<PersistentStore>();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, 0);
 }
@@ -39,6 +40,7 @@ Engine::~Engine() {
         serviceOrder_.pop_back();
     for (auto& h : hooks_)
         h.clear();
+    Log::DetachMainThread(mainThread);
     gCurrent = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include "engine/MainThreadQueue.h"
 #include "engine/Trace.h"
 
 #include <spdlog/sinks/basic_file_sink.h>
@@ -18,6 +19,7 @@ struct LogState {
     std::vector<LogCapture*> captures;
     bool console = true;
     std::thread::id mainThread = std::this_thread::get_id();
+    MainThreadQueue* mainQueue = nullptr;
 };
 
 LogState& State() {
@@ -36,10 +38,14 @@ std::shared_ptr<spdlog::logger> MakeConsoleLogger() {
 
 spdlog::level::level_enum ToSpd(LogLevel l) {
     switch (l) {
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Debug:
+        return spdlog::level::debug;
+    case LogLevel::Info:
+        return spdlog::level::info;
+    case LogLevel::Warning:
+        return spdlog::level::warn;
+    case LogLevel::Error:
+        return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -55,11 +61,30 @@ void Log::Write(LogLevel level, std::string_view msg) {
         std::lock_guard cl(c->mutex_);
         c->lines_.emplace_back(msg);
     }
-    // Trace records are written by the main thread's sinks; lines from other threads still reach
-    // the file log above.
-    // The thread is checked first: the sink list belongs to the main thread.
-    if (std::this_thread::get_id() == s.mainThread && Trace::Enabled())
-        Trace::Emit("log", {{"msg", msg}});
+    // The trace's sinks belong to the main thread (the thread is checked before them). Lines of
+    // other threads are posted while the lock is held, so they reach the trace in the order they
+    // were written; in a lockstep run they are written at fixed points of the frame, so they land
+    // on the same frame every time.
+    if (std::this_thread::get_id() == s.mainThread) {
+        if (Trace::Enabled()) Trace::Emit("log", {{"msg", msg}});
+    } else if (s.mainQueue) {
+        s.mainQueue->Post([line = std::string(msg)] {
+            if (Trace::Enabled()) Trace::Emit("log", {{"msg", line}});
+        });
+    }
+}
+
+void Log::AttachMainThread(MainThreadQueue& queue) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.mainThread = std::this_thread::get_id();
+    s.mainQueue = &queue;
+}
+
+void Log::DetachMainThread(const MainThreadQueue& queue) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.mainQueue == &queue) s.mainQueue = nullptr;
 }
 
 void Log::Configure(const std::filesystem::path& logFile, bool console) {
@@ -78,8 +103,9 @@ void Log::Configure(const std::filesystem::path& logFile, bool console) {
             file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
             sinks.push_back(file);
         } catch (const spdlog::spdlog_ex& e) {
-            con->log(spdlog::details::log_msg("rumbo", spdlog::level::warn,
-                                              fmt::format("cannot open log file {}: {}", logFile.string(), e.what())));
+            con->log(spdlog::details::log_msg(
+                "rumbo", spdlog::level::warn,
+                fmt::format("cannot open log file {}: {}", logFile.string(), e.what())));
         }
     }
     auto l = std::make_shared<spdlog::logger>("rumbo", sinks.begin(), sinks.end());
@@ -123,12 +149,15 @@ std::vector<std::string> LogCapture::Lines() const {
     return lines_;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
     std::lock_guard l(mutex_);
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                          [&](const std::string& s) { return s.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& s) {
+        return s.find(text) != std::string::npos;
+    }));
 }
 
 void LogCapture::Clear() {

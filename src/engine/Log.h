@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class MainThreadQueue;
+
 enum class LogLevel { Debug, Info, Warning, Error };
 
 // The engine log. The game's own lines (the ad manager's progress, the director's count...) go
@@ -21,16 +23,13 @@ public:
     static void Warning(std::string_view msg) { Write(LogLevel::Warning, msg); }
     static void Error(std::string_view msg) { Write(LogLevel::Error, msg); }
 
-    template <class... A>
-    static void Infof(fmt::format_string<A...> f, A&&... a) {
+    template <class... A> static void Infof(fmt::format_string<A...> f, A&&... a) {
         Info(fmt::format(f, std::forward<A>(a)...));
     }
-    template <class... A>
-    static void Warningf(fmt::format_string<A...> f, A&&... a) {
+    template <class... A> static void Warningf(fmt::format_string<A...> f, A&&... a) {
         Warning(fmt::format(f, std::forward<A>(a)...));
     }
-    template <class... A>
-    static void Errorf(fmt::format_string<A...> f, A&&... a) {
+    template <class... A> static void Errorf(fmt::format_string<A...> f, A&&... a) {
         Error(fmt::format(f, std::forward<A>(a)...));
     }
 
@@ -40,6 +39,13 @@ public:
     // Lines below Info are not sent to the console (tests and benchmarks keep them quiet).
     static void SetConsole(bool on);
     static void Shutdown();
+
+    // Makes the calling thread the main one, whose lines go to the trace as they are written.
+    // Lines of other threads are handed to it through `queue`, in the order written, and reach
+    // the trace when the frame drains it. The engine calls this when it is made.
+    static void AttachMainThread(MainThreadQueue& queue);
+    // From then on lines of other threads reach the file and the captures only.
+    static void DetachMainThread(const MainThreadQueue& queue);
 };
 
 // Collects every line written while it lives; for tests.
