@@ -18,6 +18,7 @@ namespace rumbo::content {
 // the colour vision) that pulses on real time, and a wind-up sound when the warning starts. It
 // only watches the enemy; nothing in the fight reads it.
 class AttackCue : public engine::Component {
+    RUMBO_COMPONENT(AttackCue, engine::Component)
 public:
     engine::Ref<EnemyScript> enemy;
     engine::Ref<engine::SceneObject> marker; // its renderers are switched, the object stays active

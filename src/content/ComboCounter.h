@@ -18,6 +18,7 @@ namespace rumbo::content {
 // one before adds to the chain, a blow taken or a lapse ends it. From two blows on it shows
 // "N HITS", popping at every blow and fading once the chain is over.
 class ComboCounter : public engine::Component {
+    RUMBO_COMPONENT(ComboCounter, engine::Component)
 public:
     engine::Ref<CombatScript> combat;
     engine::Ref<PlayerHealth> health;

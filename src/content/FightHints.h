@@ -25,6 +25,7 @@ namespace rumbo::content {
 // warning. The counter hint comes first whenever an enemy warns. Nothing shows under the bot:
 // its play must not use up the hints of the person who plays next on the same save.
 class FightHints : public engine::Component {
+    RUMBO_COMPONENT(FightHints, engine::Component)
 public:
     engine::Ref<GameManager> game;
     engine::Ref<CombatScript> combat;

@@ -20,6 +20,7 @@ namespace rumbo::content {
 // knock-out, the final blow); and a hit-stop: the striker and the struck are drawn frozen for a
 // moment of real time while the game, its clock and its trace run on untouched.
 class HitFeedback : public engine::Component {
+    RUMBO_COMPONENT(HitFeedback, engine::Component)
 public:
     engine::Ref<CombatScript> combat;
     engine::Ref<engine::ImpulseSource> shake;

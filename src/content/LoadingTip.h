@@ -15,6 +15,7 @@ namespace rumbo::content {
 // from a place set by the stored level, so they change between launches without drawing on the
 // game's random numbers (which would change what the fight draws next).
 class LoadingTip : public engine::Component {
+    RUMBO_COMPONENT(LoadingTip, engine::Component)
 public:
     engine::Ref<engine::Text> label;
 

@@ -21,6 +21,7 @@ namespace rumbo::content {
 // (and the enemy behind) stays in view. Each enemy's renderers get their own material copies; the
 // fade moves on real time and an enemy back in the open gets its colours exactly as they were.
 class OccluderFade : public engine::Component {
+    RUMBO_COMPONENT(OccluderFade, engine::Component)
 public:
     engine::Ref<engine::SceneObject> player;
     engine::Ref<EnemyManager> enemyManager; // found among the active objects when unset

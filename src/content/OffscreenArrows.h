@@ -22,6 +22,7 @@ namespace rumbo::content {
 // camera), an arrow at the screen's edge that points the way it comes from. The arrows are a pool of images
 // on the fight canvas, shown by their enabled switch.
 class OffscreenArrows : public engine::Component {
+    RUMBO_COMPONENT(OffscreenArrows, engine::Component)
 public:
     std::vector<engine::Ref<engine::Image>> arrows; // each with its pointer as a child image
     engine::Ref<EnemyManager> enemyManager;         // found among the active objects when unset

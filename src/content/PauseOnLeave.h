@@ -16,6 +16,7 @@ namespace rumbo::content {
 // phone game does. It never un-pauses: coming back shows the pause panel, and the player resumes.
 // Sits beside the GameManager it pauses.
 class PauseOnLeave : public engine::Component {
+    RUMBO_COMPONENT(PauseOnLeave, engine::Component)
 public:
     void Awake() override;
     void OnDestroy() override;

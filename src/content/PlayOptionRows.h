@@ -15,6 +15,7 @@ struct Place;
 // says the current choice; a press moves to the next choice and stores it at once (the next level
 // plays with it). The captions follow the store whenever the panel opens.
 class PlayOptionRows : public engine::Component {
+    RUMBO_COMPONENT(PlayOptionRows, engine::Component)
 public:
     engine::Ref<engine::Text> difficultyCaption;
     engine::Ref<engine::Text> shakeCaption;

@@ -35,6 +35,7 @@ public:
 
 // Notes which animator's event came when, in one list shared by several rigs.
 class OrderRecorder : public Component {
+    RUMBO_COMPONENT(OrderRecorder, Component)
 public:
     std::vector<int>* log = nullptr;
     int id = 0;
