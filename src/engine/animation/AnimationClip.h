@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,11 +65,17 @@ public:
     // These are inline (below): every animator samples every bone of its clips each frame, and
     // as out-of-line calls they cost about as much as the interpolation itself.
     static Vector3 SamplePosition(const BoneCurve& c, float time, Vector3 fallback);
+    // With the key found last time for this curve: a playhead moves on by a frame at a time, so
+    // the search nearly always ends where it starts, or one key on. `hint` is updated; any value
+    // is safe, and the result is the same as without it.
+    static Vector3 SamplePosition(const BoneCurve& c, float time, Vector3 fallback, uint32_t& hint);
     // A rotation in two halves, for a caller that locates every curve of a pose first and then
     // interpolates them in a loop of its own: the keys around `time` of a curve that has
     // rotation keys and the blend f between them; the value is
     // f > 0 ? InterpolateRotation(a, b, f) : a.
     static void LocateRotation(const BoneCurve& c, float time, Quaternion& a, Quaternion& b, float& f);
+    static void LocateRotation(const BoneCurve& c, float time, Quaternion& a, Quaternion& b, float& f,
+                               uint32_t& hint);
     // Spherical interpolation between two keys, 0 <= t <= 1 (a fast fitted form).
     static Quaternion InterpolateRotation(Quaternion a, Quaternion b, float t);
 
@@ -82,6 +89,14 @@ private:
 
 namespace detail {
 // Index of the last key at or before t, and the blend factor to the next one.
+template <class K> void BlendFrom(const std::vector<K>& keys, float t, size_t i, float& f) {
+    if (i + 1 >= keys.size()) {
+        f = 0;
+        return;
+    }
+    float span = keys[i + 1].time - keys[i].time;
+    f = span > 0 ? (t - keys[i].time) / span : 0;
+}
 template <class K> void LocateKey(const std::vector<K>& keys, float t, size_t& i, float& f) {
     auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const K& k) { return x < k.time; });
     if (it == keys.begin()) {
@@ -97,6 +112,20 @@ template <class K> void LocateKey(const std::vector<K>& keys, float t, size_t& i
     float span = keys[i + 1].time - keys[i].time;
     f = span > 0 ? (t - keys[i].time) / span : 0;
 }
+// The same with a starting guess: the guess or the key after it when either is the last key at or
+// before t (so exactly the search's answer), else the search.
+template <class K> void LocateKey(const std::vector<K>& keys, float t, size_t& i, float& f, uint32_t& hint) {
+    const size_t n = keys.size();
+    for (size_t h : {size_t(hint), size_t(hint) + 1})
+        if (h < n && keys[h].time <= t && (h + 1 == n || t < keys[h + 1].time)) {
+            i = h;
+            hint = static_cast<uint32_t>(h);
+            BlendFrom(keys, t, i, f);
+            return;
+        }
+    LocateKey(keys, t, i, f);
+    hint = static_cast<uint32_t>(i);
+}
 } // namespace detail
 
 inline Quaternion AnimationClip::InterpolateRotation(Quaternion a, Quaternion b, float t) {
@@ -109,10 +138,16 @@ inline Quaternion AnimationClip::InterpolateRotation(Quaternion a, Quaternion b,
         b = {-b.x, -b.y, -b.z, -b.w};
         d = -d;
     }
-    float A = 1.0904f + d * (-3.2452f + d * (3.55645f - d * 1.43519f));
-    float B = 0.848013f + d * (-1.06021f + d * 0.215638f);
-    float k = A * (t - 0.5f) * (t - 0.5f) + B;
-    float u = t + t * (t - 0.5f) * (t - 1) * k;
+    // Keys less than 2° apart (most of a held pose's): a plain normalised lerp is within 1e-4° of
+    // the great arc there.
+    constexpr float kNlerpDot = 0.99985f; // cos(1°): half the angle between the keys
+    float u = t;
+    if (d < kNlerpDot) {
+        float A = 1.0904f + d * (-3.2452f + d * (3.55645f - d * 1.43519f));
+        float B = 0.848013f + d * (-1.06021f + d * 0.215638f);
+        float k = A * (t - 0.5f) * (t - 0.5f) + B;
+        u = t + t * (t - 0.5f) * (t - 1) * k;
+    }
     float v = 1 - u;
     Quaternion q{v * a.x + u * b.x, v * a.y + u * b.y, v * a.z + u * b.z, v * a.w + u * b.w};
     // Never near zero: the keys are unit length and in the same hemisphere.
@@ -127,6 +162,25 @@ inline Vector3 AnimationClip::SamplePosition(const BoneCurve& c, float time, Vec
     float f;
     detail::LocateKey(k, time, i, f);
     return f > 0 ? Vector3::LerpUnclamped(k[i].value, k[i + 1].value, f) : k[i].value;
+}
+
+inline Vector3 AnimationClip::SamplePosition(const BoneCurve& c, float time, Vector3 fallback,
+                                             uint32_t& hint) {
+    const auto& k = c.positionKeys;
+    if (k.empty()) return fallback;
+    size_t i;
+    float f;
+    detail::LocateKey(k, time, i, f, hint);
+    return f > 0 ? Vector3::LerpUnclamped(k[i].value, k[i + 1].value, f) : k[i].value;
+}
+
+inline void AnimationClip::LocateRotation(const BoneCurve& c, float time, Quaternion& a, Quaternion& b,
+                                          float& f, uint32_t& hint) {
+    const auto& k = c.rotationKeys;
+    size_t i;
+    detail::LocateKey(k, time, i, f, hint);
+    a = k[i].value;
+    b = f > 0 ? k[i + 1].value : a;
 }
 
 inline void AnimationClip::LocateRotation(const BoneCurve& c, float time, Quaternion& a, Quaternion& b,

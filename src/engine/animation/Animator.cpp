@@ -422,17 +422,19 @@ void Animator::AccumulateState(const Playing& p, float weight) {
         }
         const auto& curves = clip.curves();
         rotationSamples_.clear();
+        uint32_t* hints = keyHints_.data() + motion.hintBase;
         for (size_t c = 0; c < curves.size(); ++c) {
             size_t slot = static_cast<size_t>(motion.curveSlots[c]);
             if (slot >= slots || !bindings_[slot].transform) continue;
             if (!curves[c].positionKeys.empty()) {
-                samplePos_[slot] = AnimationClip::SamplePosition(curves[c], t, samplePos_[slot]);
+                samplePos_[slot] =
+                    AnimationClip::SamplePosition(curves[c], t, samplePos_[slot], hints[2 * c]);
                 animated_[slot] |= 1;
             }
             if (!curves[c].rotationKeys.empty()) {
                 RotationSample& r = rotationSamples_.emplace_back();
                 r.slot = slot;
-                AnimationClip::LocateRotation(curves[c], t, r.a, r.b, r.f);
+                AnimationClip::LocateRotation(curves[c], t, r.a, r.b, r.f, hints[2 * c + 1]);
                 animated_[slot] |= 2;
             }
         }
@@ -455,6 +457,8 @@ void Animator::AccumulateState(const Playing& p, float weight) {
 void Animator::WritePose() {
     const size_t slots = bindings_.size();
     if (slots == 0) return;
+    const size_t hints = static_cast<size_t>(controller_->keyHintCount());
+    if (keyHints_.size() != hints) keyHints_.assign(hints, 0);
     std::fill(pos_.begin(), pos_.end(), Vector3::zero());
     std::fill(rot_.begin(), rot_.end(), Quaternion{0, 0, 0, 0});
     std::fill(animated_.begin(), animated_.end(), 0);

@@ -151,6 +151,7 @@ private:
         float f;         // blend from a to b; 0: a as it is
     };
     std::vector<RotationSample> rotationSamples_; // of one clip
+    std::vector<uint32_t> keyHints_;              // the key each curve found last (AnimatorMotion::hintBase)
     std::vector<const AnimationEvent*> events_;
     mutable std::vector<std::string> warned_;
     int poseReaders_ = 0;

@@ -79,6 +79,8 @@ bool AnimatorController::PrepareMotion(AnimatorMotion& m, std::string_view state
     m.curveSlots.clear();
     for (auto& c : m.clip->curves())
         m.curveSlots.push_back(BoneSlot(c.bone));
+    m.hintBase = keyHints_;
+    keyHints_ += 2 * static_cast<int>(m.curveSlots.size());
     return true;
 }
 

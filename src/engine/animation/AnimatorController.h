@@ -37,6 +37,9 @@ struct AnimatorMotion {
     std::shared_ptr<const AnimationClip> clip;
     float threshold = 0;
     std::vector<int> curveSlots; // curve i of the clip drives bone slot curveSlots[i]
+    // First of this motion's two entries per curve (position, rotation) in an animator's table
+    // of the keys it found last (AnimatorController::keyHintCount entries in all).
+    int hintBase = 0;
 };
 
 struct AnimatorState {
@@ -133,6 +136,7 @@ public:
     int defaultState() const { return defaultState_; }
     // Every bone any clip animates; the animator binds each to a descendant of the same name.
     const std::vector<std::string>& boneNames() const { return bones_; }
+    int keyHintCount() const { return keyHints_; }
 
 private:
     friend class TransitionBuilder;
@@ -149,6 +153,7 @@ private:
     std::vector<int> anyState_;
     std::vector<std::string> bones_;
     int defaultState_ = -1;
+    int keyHints_ = 0;
 };
 
 } // namespace engine

@@ -540,7 +540,8 @@ TEST(AnimationClipTest, KeyRotationsFollowTheGreatArcClosely) {
     struct Row {
         float keyAngle, bound;
     };
-    for (Row row : {Row{1, 0.01f}, Row{30, 0.01f}, Row{90, 0.01f}, Row{120, 0.01f}, Row{179, 0.05f}})
+    for (Row row : {Row{0.5f, 0.001f}, Row{1.9f, 0.001f}, Row{1, 0.01f}, Row{30, 0.01f}, Row{90, 0.01f},
+                    Row{120, 0.01f}, Row{179, 0.05f}})
         for (int i = 0; i <= 20; ++i) {
             float t = i / 20.0f;
             Quaternion a = Quaternion::Euler(10, 20, 0),
@@ -549,4 +550,40 @@ TEST(AnimationClipTest, KeyRotationsFollowTheGreatArcClosely) {
                       row.bound)
                 << row.keyAngle << "° at t " << t;
         }
+}
+
+TEST(AnimationClipTest, TheKeyFoundLastGivesTheSameSamplesAsASearch) {
+    AnimationClip clip("c", 2, true);
+    // Uneven keys, two at the same time (a step), and times before the first and past the last.
+    for (float t : {0.1f, 0.4f, 0.4f, 0.5f, 1.2f, 1.9f}) {
+        clip.AddPositionKey("Hips", t, {t, t * t, -t});
+        clip.AddRotationKey("Hips", t, Vector3{t * 40, t * 10, 0});
+    }
+    const BoneCurve& c = *clip.FindCurve("Hips");
+    uint32_t posHint = 0, rotHint = 0;
+    // Forward a frame at a time, then jumps back (a loop) and forward, and a stale hint.
+    std::vector<float> times;
+    for (int i = 0; i < 130; ++i)
+        times.push_back(i / 60.0f);
+    for (float t : {0.0f, 1.95f, 0.3f, 0.4f, 0.45f, 2.0f, 0.05f, 1.2f, 1.2f})
+        times.push_back(t);
+    // Bit for bit, not within the vector rules' tolerance.
+    auto same3 = [](Vector3 x, Vector3 y) { return x.x == y.x && x.y == y.y && x.z == y.z; };
+    auto same4 = [](Quaternion x, Quaternion y) {
+        return x.x == y.x && x.y == y.y && x.z == y.z && x.w == y.w;
+    };
+    for (float t : times) {
+        Vector3 p = AnimationClip::SamplePosition(c, t, {}),
+                ph = AnimationClip::SamplePosition(c, t, {}, posHint);
+        EXPECT_TRUE(same3(p, ph)) << t;
+        Quaternion a, b, ah, bh;
+        float f, fh;
+        AnimationClip::LocateRotation(c, t, a, b, f);
+        AnimationClip::LocateRotation(c, t, ah, bh, fh, rotHint);
+        EXPECT_EQ(f, fh) << t;
+        EXPECT_TRUE(same4(a, ah) && same4(b, bh)) << t;
+    }
+    uint32_t wild = 1000;
+    EXPECT_TRUE(same3(AnimationClip::SamplePosition(c, 0.45f, {}, wild),
+                      AnimationClip::SamplePosition(c, 0.45f, {})));
 }
