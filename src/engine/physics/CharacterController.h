@@ -55,7 +55,6 @@ public:
 
 private:
     friend class PhysicsWorld;
-    friend class CharacterMotion;
     // What the world last saw of the transform, to notice a position written from outside.
     unsigned seenVersion_ = 0;
     Vector3 seenPivot_;

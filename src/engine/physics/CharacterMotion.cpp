@@ -1,60 +1,48 @@
 #include "engine/physics/CharacterMotion.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/physics/CapsuleMath.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
-using physics::SweepOutcome;
+using physics::SweepHit;
 
-CharacterMotion::CharacterMotion(PhysicsWorld::Impl& world, CharacterController& c) : w_(world), c_(c) {}
+CharacterMotion::CharacterMotion(const Request& r) : shape_(r.capsule), wasGrounded_(r.grounded) {
+    skinRadius_ = shape_.radius + std::max(0.0f, std::isfinite(r.skinWidth) ? r.skinWidth : 0.0f);
+    const float limit = std::clamp(std::isfinite(r.slopeLimit) ? r.slopeLimit : 45.0f, 0.0f, 90.0f);
+    cosSlope_ = std::cos(limit * 0.017453292519943295f);
+    step_ = std::max(0.0f, std::isfinite(r.stepOffset) ? r.stepOffset : 0.0f);
 
-bool CharacterMotion::Sweep(Vector3 from, Vector3 delta, Contact& hit) const {
-    hit = Contact{};
-    const Vector3 to = from + delta;
-    const Vector3 reach{skinRadius_, shape_.halfSegment + skinRadius_, skinRadius_};
-    const Vector3 lo =
-        Vector3{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)} - reach;
-    const Vector3 hi =
-        Vector3{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)} + reach;
-    for (int id : w_.staticScratch) {
-        if (!w_.statics.Touches(id, lo, hi)) continue;
-        physics::StaticHit sh;
-        if (w_.statics.Sweep(id, skinRadius_, shape_.halfSegment, from, delta, sh) && sh.t < hit.t) {
-            hit.t = sh.t;
-            hit.normal = sh.normal;
-            hit.point = sh.point;
-            hit.staticId = id;
-            hit.staticHit = sh;
-        }
-    }
-    for (uint32_t id : w_.moverScratch) {
-        const physics::MoverShape& o = w_.movers.shape(id);
-        float t;
-        Vector3 n;
-        const SweepOutcome r = physics::SweepPointUprightCapsule(
-            from, delta, o.center, shape_.halfSegment + o.halfSegment, skinRadius_ + o.radius, t, n);
-        // Already overlapping (a tween put us there): free to leave, not to go deeper.
-        if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && Vector3::Dot(n, delta) >= 0)) continue;
-        if (t < hit.t) {
-            hit.t = t;
-            hit.normal = n;
-            const Vector3 axis = physics::ClosestOnUprightSegment(from + delta * t, o.center, o.halfSegment);
-            hit.point = axis + n * o.radius;
-            hit.staticId = -1;
-        }
-    }
-    return hit.t <= 1;
+    const Vector3 start = shape_.center;
+    side_ = {r.motion.x, 0, r.motion.z};
+    sideLen_ = side_.magnitude();
+    rise_ = std::max(0.0f, r.motion.y);
+    fall_ = std::max(0.0f, -r.motion.y);
+    // Steps and snapping only for a character walking on the ground, not one jumping or falling.
+    // Slopes are climbed the same way; without a step, the climb is what the steepest walkable
+    // slope rises over this move (never more than the radius, whatever the move's length).
+    climb_ = step_ > 0 ? step_
+                       : std::min(shape_.radius,
+                                  sideLen_ * std::tan(std::min(limit, 85.0f) * 0.017453292519943295f));
+    walking_ = wasGrounded_ && sideLen_ > 1e-7f && r.motion.y <= 0 && climb_ > 0;
+    const float lift = walking_ ? climb_ : 0.0f;
+    const float snap = walking_ ? climb_ : 0.0f;
+
+    // Everything the three passes can reach; a slide down a steep face turns the fall sideways.
+    const float across = skinRadius_ + sideLen_ + fall_ + lift + snap;
+    lo_ = start -
+          Vector3{across, shape_.halfSegment + skinRadius_ + fall_ + lift + snap + kGroundProbe, across};
+    hi_ = start + Vector3{across, shape_.halfSegment + skinRadius_ + rise_ + lift, across};
 }
 
-bool CharacterMotion::IsGround(const Contact& k) const {
+bool CharacterMotion::Sweep(Vector3 from, Vector3 delta, SweepHit& hit) const {
+    return query_->SweepCapsule({from, skinRadius_, shape_.halfSegment}, delta, hit);
+}
+
+bool CharacterMotion::IsGround(const SweepHit& k) const {
     // Only what touches the lower half of the capsule can carry it, and only walkable faces.
     if (k.normal.y <= 1e-3f) return false;
-    const Vector3 surface = k.staticId >= 0 ? w_.statics.SurfaceNormal(k.staticId, k.staticHit) : k.normal;
+    const Vector3 surface = k.surface;
     if (surface.y < cosSlope_ - 1e-4f) return false;
     // A face met squarely carries it at any height (a slope); a rim or an edge only when it is
     // no more than a step above the feet, or a tall ledge could be stood on by its rim.
@@ -68,7 +56,7 @@ Vector3 CharacterMotion::SideSlide(Vector3 c, Vector3 motion) {
     for (int iter = 0; iter < 4; ++iter) {
         const float len = rest.magnitude();
         if (len < 1e-7f) break;
-        Contact k;
+        SweepHit k;
         if (!Sweep(c, rest, k)) {
             c += rest;
             break;
@@ -98,7 +86,7 @@ Vector3 CharacterMotion::Descend(Vector3 c, float distance, float snap) {
     int planeCount = 0;
     for (int iter = 0; iter < 4; ++iter) {
         if (reach < 1e-7f) break;
-        Contact k;
+        SweepHit k;
         if (!Sweep(c, dir * reach, k)) {
             c += dir * len;
             break;
@@ -148,7 +136,7 @@ Vector3 CharacterMotion::Attempt(Vector3 c, Vector3 side, float sideLen, float r
     float lifted = 0;
     if (rise > 0 || lift > 0) {
         const float want = rise > 0 ? rise : lift;
-        Contact k;
+        SweepHit k;
         if (Sweep(c, Vector3{0, want, 0}, k)) {
             lifted = std::max(0.0f, k.t * want - kContactOffset);
             if (rise > 0) flags_ = flags_ | CollisionFlags::Above;
@@ -162,56 +150,22 @@ Vector3 CharacterMotion::Attempt(Vector3 c, Vector3 side, float sideLen, float r
     return c;
 }
 
-CollisionFlags CharacterMotion::Run(Vector3 motion) {
-    w_.EnsureSynced();
-    shape_ = w_.ShapeOf(c_);
-    w_.movers.Update(static_cast<uint32_t>(c_.physicsId_), shape_);
-    skinRadius_ = shape_.radius + std::max(0.0f, std::isfinite(c_.skinWidth) ? c_.skinWidth : 0.0f);
-    const float limit = std::clamp(std::isfinite(c_.slopeLimit) ? c_.slopeLimit : 45.0f, 0.0f, 90.0f);
-    cosSlope_ = std::cos(limit * 0.017453292519943295f);
-    const float step = std::max(0.0f, std::isfinite(c_.stepOffset) ? c_.stepOffset : 0.0f);
-
+CharacterMotion::Result CharacterMotion::Run(const physics::CollisionQuery& query) {
+    query_ = &query;
     const Vector3 start = shape_.center;
-    const Vector3 side{motion.x, 0, motion.z};
-    const float sideLen = side.magnitude();
-    const float rise = std::max(0.0f, motion.y);
-    const float fall = std::max(0.0f, -motion.y);
-    // Steps and snapping only for a character walking on the ground, not one jumping or falling.
-    // Slopes are climbed the same way; without a step, the climb is what the steepest walkable
-    // slope rises over this move (never more than the radius, whatever the move's length).
-    const float climb =
-        step > 0
-            ? step
-            : std::min(shape_.radius, sideLen * std::tan(std::min(limit, 85.0f) * 0.017453292519943295f));
-    const bool walking = c_.grounded_ && sideLen > 1e-7f && motion.y <= 0 && climb > 0;
-    const float lift = walking ? climb : 0.0f;
-    const float snap = walking ? climb : 0.0f;
-
-    // Everything the three passes can reach; a slide down a steep face turns the fall sideways.
-    const float across = skinRadius_ + sideLen + fall + lift + snap;
-    lo_ =
-        start - Vector3{across, shape_.halfSegment + skinRadius_ + fall + lift + snap + kGroundProbe, across};
-    hi_ = start + Vector3{across, shape_.halfSegment + skinRadius_ + rise + lift, across};
-    w_.staticScratch.clear();
-    w_.statics.Query(lo_, hi_, w_.staticScratch);
-    w_.moverScratch.clear();
-    const float pad = w_.movers.maxRadius();
-    w_.movers.Query(lo_.x - pad, lo_.z - pad, hi_.x + pad, hi_.z + pad, w_.moverScratch);
-    const auto self = static_cast<uint32_t>(c_.physicsId_);
-    w_.moverScratch.erase(std::remove(w_.moverScratch.begin(), w_.moverScratch.end(), self),
-                          w_.moverScratch.end());
-
-    Vector3 c = Attempt(start, side, sideLen, rise, fall, lift, snap, walking ? climb : step);
-    if (walking && (!grounded_ || touchedSteep_)) {
+    const float lift = walking_ ? climb_ : 0.0f;
+    const float snap = walking_ ? climb_ : 0.0f;
+    Vector3 c = Attempt(start, side_, sideLen_, rise_, fall_, lift, snap, walking_ ? climb_ : step_);
+    if (walking_ && (!grounded_ || touchedSteep_)) {
         // The stepped move came down on something it cannot stand on (a ledge too high, a steep
         // face): walk it on the level too, and keep whichever got further and stands.
         const Vector3 stepped = c;
         const CollisionFlags steppedFlags = flags_;
         const bool steppedGrounded = grounded_;
-        const Vector3 level = Attempt(start, side, sideLen, rise, fall, 0, snap, climb);
+        const Vector3 level = Attempt(start, side_, sideLen_, rise_, fall_, 0, snap, climb_);
         const bool levelBetter =
             !steppedGrounded ||
-            (grounded_ && Vector3::Dot(level - start, side) >= Vector3::Dot(stepped - start, side) - 1e-6f);
+            (grounded_ && Vector3::Dot(level - start, side_) >= Vector3::Dot(stepped - start, side_) - 1e-6f);
         if (levelBetter) {
             c = level;
         } else {
@@ -220,27 +174,8 @@ CollisionFlags CharacterMotion::Run(Vector3 motion) {
             grounded_ = steppedGrounded;
         }
     }
-
-    const Vector3 moved = c - start;
-    if (moved.x != 0 || moved.y != 0 || moved.z != 0) {
-        Transform& t = c_.transform();
-        const unsigned long long before = Transform::placementWrites();
-        t.SetPosition(c_.seenPivot_ + moved);
-        // Our own write moved nothing else that the world tracks (children carrying colliders
-        // are rare, and are looked at once a frame anyway): no need to look at every other
-        // collider again before the next query.
-        if (w_.seenWrites == before)
-            w_.seenWrites = Transform::placementWrites();
-        c_.seenVersion_ = t.version();
-        c_.seenPivot_ = t.position();
-        shape_.center = c;
-        w_.movers.Update(self, shape_);
-    }
-    const float dt = Engine::Current().time.deltaTime;
-    c_.velocity_ = dt > 0 ? moved / dt : Vector3::zero();
-    c_.grounded_ = grounded_;
-    c_.flags_ = flags_;
-    return flags_;
+    query_ = nullptr;
+    return {c, grounded_, flags_};
 }
 
 } // namespace engine

@@ -45,7 +45,7 @@ void MoverGrid::Erase(uint32_t id) {
     if (list.empty()) cells_.erase(it);
 }
 
-uint32_t MoverGrid::Add(CharacterController* owner, const MoverShape& s) {
+uint32_t MoverGrid::Add(CharacterController* owner, const Capsule& s) {
     const auto id = static_cast<uint32_t>(shapes_.size());
     shapes_.push_back(s);
     owners_.push_back(owner);
@@ -78,7 +78,7 @@ CharacterController* MoverGrid::Remove(uint32_t id) {
     return moved;
 }
 
-void MoverGrid::Update(uint32_t id, const MoverShape& s) {
+void MoverGrid::Update(uint32_t id, const Capsule& s) {
     shapes_[id] = s;
     const uint64_t key = KeyOf(s.center);
     if (key != keys_[id]) {

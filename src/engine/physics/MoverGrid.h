@@ -4,6 +4,7 @@
 // (x, z), so that finding the neighbours of a move or a sweep costs a few cells whatever the number
 // of capsules. Internal to the physics world. Units: metres.
 #include "engine/math/Vector3.h"
+#include "engine/physics/CollisionQuery.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -15,26 +16,19 @@ class CharacterController;
 
 namespace engine::physics {
 
-// An upright capsule: the segment centre ± (0, halfSegment, 0), grown by radius.
-struct MoverShape {
-    Vector3 center;
-    float radius = 0;
-    float halfSegment = 0;
-};
-
 class MoverGrid {
 public:
     // Cells this wide (m). Two metres holds a few characters of half a metre radius each.
     explicit MoverGrid(float cellSize = 2.0f);
 
-    uint32_t Add(CharacterController* owner, const MoverShape& s);
+    uint32_t Add(CharacterController* owner, const Capsule& s);
     // The last mover takes the freed index; returns that mover (none if it was the last) so its
     // owner can learn its new index.
     CharacterController* Remove(uint32_t id);
-    void Update(uint32_t id, const MoverShape& s);
+    void Update(uint32_t id, const Capsule& s);
 
     size_t size() const { return shapes_.size(); }
-    const MoverShape& shape(uint32_t id) const { return shapes_[id]; }
+    const Capsule& shape(uint32_t id) const { return shapes_[id]; }
     CharacterController* owner(uint32_t id) const { return owners_[id]; }
     // Largest radius and half segment ever held; queries pad by them.
     float maxRadius() const { return maxRadius_; }
@@ -51,6 +45,10 @@ public:
     };
     // The occupied cells touching the rectangle, for callers that order their search.
     void Cells(float x0, float z0, float x1, float z1, std::vector<CellView>& out) const;
+    template <class F> void ForEachInCell(const CellView& cell, F&& f) const {
+        for (uint32_t id : *cell.ids)
+            f(id);
+    }
 
 private:
     struct KeyHash {
@@ -74,7 +72,7 @@ private:
 
     float cellSize_;
     float invCell_;
-    std::vector<MoverShape> shapes_;
+    std::vector<Capsule> shapes_;
     std::vector<CharacterController*> owners_;
     std::vector<uint64_t> keys_;  // cell of each mover
     std::vector<uint32_t> slots_; // index of each mover in its cell's list

@@ -8,6 +8,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/PlaneCollider.h"
+#include "engine/physics/WorldQuery.h"
 
 #include <algorithm>
 #include <cassert>
@@ -15,7 +16,7 @@
 
 namespace engine {
 
-using physics::MoverShape;
+using physics::Capsule;
 using physics::StaticShape;
 using physics::SweepOutcome;
 
@@ -23,11 +24,6 @@ namespace {
 
 bool Same(Vector3 a, Vector3 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-bool OnLayers(const Collider& c, uint32_t mask) {
-    const int layer = c.sceneObject()->layer;
-    return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
 }
 
 StaticShape Describe(Collider& c) {
@@ -45,28 +41,6 @@ StaticShape Describe(Collider& c) {
         s.kind = StaticShape::Kind::Plane;
     }
     return s;
-}
-
-// Where a sweep along d (t from 0 to 1) first enters the square [x0, x0 + size]² grown by pad,
-// looking only at x and z; negative when it never does.
-float EnterCell(Vector3 o, Vector3 d, float x0, float z0, float size, float pad) {
-    float tmin = 0, tmax = 1;
-    const float lo[2] = {x0 - pad, z0 - pad};
-    const float org[2] = {o.x, o.z};
-    const float dir[2] = {d.x, d.z};
-    for (int a = 0; a < 2; ++a) {
-        const float hiA = lo[a] + size + 2 * pad;
-        if (std::fabs(dir[a]) < 1e-12f) {
-            if (org[a] < lo[a] || org[a] > hiA) return -1;
-            continue;
-        }
-        float t1 = (lo[a] - org[a]) / dir[a], t2 = (hiA - org[a]) / dir[a];
-        if (t1 > t2) std::swap(t1, t2);
-        tmin = std::max(tmin, t1);
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax) return -1;
-    }
-    return tmin;
 }
 
 } // namespace
@@ -95,15 +69,15 @@ bool PhysicsWorld::Impl::SyncCharacter(CharacterController& c) {
         c.seenScale_ = t.lossyScale();
     }
     // The fields (radius, height, centre) may have changed too.
-    const MoverShape m = ShapeOf(c);
-    const MoverShape& old = movers.shape(static_cast<uint32_t>(c.physicsId_));
+    const Capsule m = ShapeOf(c);
+    const Capsule& old = movers.shape(static_cast<uint32_t>(c.physicsId_));
     if (Same(m.center, old.center) && m.radius == old.radius && m.halfSegment == old.halfSegment)
         return false;
     movers.Update(static_cast<uint32_t>(c.physicsId_), m);
     return true;
 }
 
-MoverShape PhysicsWorld::Impl::ShapeOf(CharacterController& c) {
+Capsule PhysicsWorld::Impl::ShapeOf(CharacterController& c) {
     const Vector3 s = c.seenScale_;
     float r = std::fabs(c.radius) * std::max(std::fabs(s.x), std::fabs(s.z));
     float h = std::fabs(c.height) * std::fabs(s.y);
@@ -119,7 +93,7 @@ MoverShape PhysicsWorld::Impl::ShapeOf(CharacterController& c) {
         h = 0.2f;
         offset = Vector3::zero();
     }
-    MoverShape m;
+    Capsule m;
     m.center = c.seenPivot_ + offset;
     m.radius = r;
     m.halfSegment = std::max(0.0f, 0.5f * h - r);
@@ -192,8 +166,42 @@ void PhysicsWorld::RemoveCharacter(CharacterController& c) {
 
 CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& c, Vector3 motion) {
     assert(c.world_ == this);
-    CharacterMotion move(*impl_, c);
-    return move.Run(motion);
+    Impl& w = *impl_;
+    w.EnsureSynced();
+    const auto self = static_cast<uint32_t>(c.physicsId_);
+    CharacterMotion::Request request;
+    request.capsule = w.ShapeOf(c);
+    w.movers.Update(self, request.capsule);
+    request.motion = motion;
+    request.skinWidth = c.skinWidth;
+    request.stepOffset = c.stepOffset;
+    request.slopeLimit = c.slopeLimit;
+    request.grounded = c.grounded_;
+    CharacterMotion move(request);
+    WorldQuery query(w, ~0u, c.physicsId_);
+    query.Gather(move.reachLow(), move.reachHigh());
+    const CharacterMotion::Result result = move.Run(query);
+
+    const Vector3 moved = result.center - request.capsule.center;
+    if (moved.x != 0 || moved.y != 0 || moved.z != 0) {
+        Transform& t = c.transform();
+        const unsigned long long before = Transform::placementWrites();
+        t.SetPosition(c.seenPivot_ + moved);
+        // Our own write moved nothing else that the world tracks (children carrying colliders
+        // are rare, and are looked at once a frame anyway): no need to look at every other
+        // collider again before the next query.
+        if (w.seenWrites == before) w.seenWrites = Transform::placementWrites();
+        c.seenVersion_ = t.version();
+        c.seenPivot_ = t.position();
+        physics::Capsule placed = request.capsule;
+        placed.center = result.center;
+        w.movers.Update(self, placed);
+    }
+    const float dt = Engine::Current().time.deltaTime;
+    c.velocity_ = dt > 0 ? moved / dt : Vector3::zero();
+    c.grounded_ = result.grounded;
+    c.flags_ = result.flags;
+    return result.flags;
 }
 
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
@@ -206,77 +214,13 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
     if (dir == Vector3::zero()) return false;
     // An endless sweep still needs bounds for the broadphase; nothing in a level is this far.
     const float length = std::min(maxDistance, 1e5f);
-    Impl& w = *impl_;
-    w.EnsureSynced();
-
-    float best = length;
-    Collider* bestCollider = nullptr;
-    Vector3 bestNormal, bestPoint;
-
-    // Characters: cells in the order the sweep reaches them, so the search ends at the first
-    // cell that starts beyond the nearest hit so far.
-    if (w.movers.size() > 0) {
-        const Vector3 d = dir * length;
-        const float pad = radius + w.movers.maxRadius();
-        w.cellScratch.clear();
-        w.movers.Cells(std::min(origin.x, origin.x + d.x) - pad, std::min(origin.z, origin.z + d.z) - pad,
-                       std::max(origin.x, origin.x + d.x) + pad, std::max(origin.z, origin.z + d.z) + pad,
-                       w.cellScratch);
-        w.orderScratch.clear();
-        for (const auto& cell : w.cellScratch) {
-            const float enter = EnterCell(origin, d, cell.x0, cell.z0, w.movers.cellSize(), pad);
-            if (enter >= 0) w.orderScratch.push_back({enter * length, cell.ids});
-        }
-        std::sort(w.orderScratch.begin(), w.orderScratch.end(),
-                  [](const Impl::OrderedCell& a, const Impl::OrderedCell& b) { return a.entry < b.entry; });
-        for (const auto& cell : w.orderScratch) {
-            if (cell.entry >= best) break;
-            for (uint32_t id : *cell.ids) {
-                const MoverShape& m = w.movers.shape(id);
-                float t;
-                Vector3 n;
-                if (physics::SweepPointUprightCapsule(origin, d, m.center, m.halfSegment, radius + m.radius,
-                                                      t, n) != SweepOutcome::Hit)
-                    continue;
-                const float at = t * length;
-                if (at >= best) continue;
-                CharacterController* owner = w.movers.owner(id);
-                if (!OnLayers(*owner, layerMask)) continue;
-                best = at;
-                bestCollider = owner;
-                bestNormal = n;
-                bestPoint = origin + dir * at - n * radius;
-            }
-        }
-    }
-
-    // Static colliders, within the distance still open.
-    const Vector3 end = origin + dir * best;
-    const Vector3 grow{radius, radius, radius};
-    w.staticScratch.clear();
-    w.statics.Query(
-        Vector3{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)} - grow,
-        Vector3{std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)} + grow,
-        w.staticScratch);
-    const float reach = best;
-    for (int id : w.staticScratch) {
-        Collider* owner = w.statics.Owner(id);
-        if (!OnLayers(*owner, layerMask) || w.statics.SphereOverlaps(id, origin, radius)) continue;
-        physics::StaticHit sh;
-        if (!w.statics.Sweep(id, radius, 0, origin, dir * reach, sh)) continue;
-        const float at = sh.t * reach;
-        if (at >= best) continue;
-        best = at;
-        bestCollider = owner;
-        bestNormal = sh.normal;
-        bestPoint = sh.point;
-    }
-
-    if (!bestCollider) return false;
-    hit.collider = bestCollider;
-    hit.point = bestPoint;
-    hit.normal = bestNormal;
-    hit.distance = best;
+    impl_->EnsureSynced();
+    physics::SweepHit found;
+    if (!WorldQuery(*impl_, layerMask).SweepSphere(origin, radius, dir, length, found)) return false;
+    hit.collider = found.collider;
+    hit.point = found.point;
+    hit.normal = found.normal;
+    hit.distance = found.distance;
     return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The physics world's state, shared by PhysicsWorld.cpp and CharacterMotion.cpp. Internal.
+// The physics world's state, shared by PhysicsWorld.cpp and WorldQuery.cpp. Internal.
 #include "engine/physics/MoverGrid.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/StaticWorld.h"
@@ -18,19 +18,20 @@ struct PhysicsWorld::Impl {
     // moved or changed shape.
     bool SyncCharacter(CharacterController& c);
     // The capsule as the component's fields and the last seen placement make it.
-    physics::MoverShape ShapeOf(CharacterController& c);
+    physics::Capsule ShapeOf(CharacterController& c);
 
     Engine& engine;
     physics::StaticWorld statics;
     physics::MoverGrid movers;
     unsigned long long seenWrites = ~0ULL;
     // Reused by every move and sweep, so they allocate nothing once warm.
-    std::vector<int> staticScratch;
+    std::vector<int> staticScratch; // what a query gathered
     std::vector<uint32_t> moverScratch;
+    std::vector<int> castScratch; // a sphere sweep's statics
     std::vector<physics::MoverGrid::CellView> cellScratch;
     struct OrderedCell {
         float entry;
-        const std::vector<uint32_t>* ids;
+        physics::MoverGrid::CellView view;
     };
     std::vector<OrderedCell> orderScratch;
 };

@@ -3,6 +3,8 @@
 #include "engine/SceneObject.h"
 #include "engine/physics/CapsuleMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConvexSweeps.h"
+#include "engine/physics/TriangleGrid.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -56,16 +58,16 @@ struct CollectIds : btBroadphaseAabbCallback {
     }
 };
 
-struct NearTriangle : btTriangleCallback {
-    btVector3 center;
-    btScalar radius2;
-    bool found = false;
-    void processTriangle(btVector3* t, int, int) override {
-        if (found) return;
-        Vector3 p = ClosestOnTriangle(Rv(center), Rv(t[0]), Rv(t[1]), Rv(t[2]));
-        if ((p - Rv(center)).sqrMagnitude() < radius2) found = true;
-    }
-};
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+Vector3 Min(Vector3 a, Vector3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vector3 Max(Vector3 a, Vector3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
 
 } // namespace
 
@@ -88,15 +90,18 @@ struct StaticWorld::Entry {
     Vector3 scale{1, 1, 1};
     Vector3 builtScale{0, 0, 0}; // scale the mesh vertices were baked with
     // Box: world centre, rotation and half extents. An upright box (turned only about the
-    // vertical) is swept in closed form; Bullet's convex cast costs several times more.
+    // vertical) is swept as a sharp box in its frame; a tilted one as Bullet sees it: the box
+    // shrunk by the margin and rounded by it.
     Vector3 boxCenter;
     Vector3 half;
+    float margin = 0;
     bool upright = false;
     // Plane.
     HalfSpace plane;
-    // Mesh: scaled local vertices, kept for face normals.
+    // Mesh: scaled local vertices and their triangles, and the grid that finds them.
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
+    TriangleGrid grid;
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;
@@ -197,7 +202,8 @@ void StaticWorld::Place(Entry& e) {
             e.half = half;
             auto box = std::make_unique<btBoxShape>(Bt(half));
             // Bullet rounds a box's edges by its margin; keep that small next to thin boxes.
-            box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+            e.margin = std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z}));
+            box->setMargin(e.margin);
             e.btShape = std::move(box);
         }
         break;
@@ -222,6 +228,7 @@ void StaticWorld::Place(Entry& e) {
                                         Bt(e.vertices[static_cast<size_t>(e.triangles[i + 2])]));
                 e.btShape = std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
             }
+            e.grid.Build(e.vertices, e.triangles);
         }
         break;
     }
@@ -300,6 +307,54 @@ bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, V
         hit.triangle = -1;
         return true;
     }
+    // As Bullet's casts did: nothing without a shape, nor for a move of no length.
+    if (!e.inWorld || delta.sqrMagnitude() < 1e-14f) return false;
+    const Quaternion toLocal = Quaternion::Inverse(e.rotation);
+    const Vector3 d = toLocal * delta;
+    const Vector3 axis = toLocal * Vector3::up();
+    ConvexContact best;
+    int bestTriangle = -1;
+    if (e.shape.kind == StaticShape::Kind::Box) {
+        const AxisCapsule c{toLocal * (from - e.boxCenter), axis, halfSegment, radius + e.margin};
+        const SweepOutcome r = SweepCapsuleBox(c, d, e.half - Vector3{e.margin, e.margin, e.margin}, best);
+        if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && Vector3::Dot(best.normal, d) >= 0))
+            return false;
+        best.point += best.normal * e.margin; // onto the rounded surface
+    } else {
+        const AxisCapsule c{toLocal * (from - e.position), axis, halfSegment, radius};
+        const Vector3 reach = Abs(axis) * halfSegment + Vector3{radius, radius, radius};
+        best.t = 2;
+        e.grid.ForEach(
+            Min(c.center, c.center + d) - reach, Max(c.center, c.center + d) + reach, [&](int tri) {
+                const size_t i = static_cast<size_t>(tri) * 3;
+                ConvexContact k;
+                const SweepOutcome r =
+                    SweepCapsuleTriangle(c, d, e.vertices[static_cast<size_t>(e.triangles[i])],
+                                         e.vertices[static_cast<size_t>(e.triangles[i + 1])],
+                                         e.vertices[static_cast<size_t>(e.triangles[i + 2])], k);
+                if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && Vector3::Dot(k.normal, d) >= 0))
+                    return;
+                if (k.t < best.t) {
+                    best = k;
+                    bestTriangle = tri;
+                }
+            });
+        if (bestTriangle < 0) return false;
+    }
+    // A contact without a direction is a degenerate case of the closed forms: Bullet decides it.
+    if (best.normal == Vector3::zero() || !std::isfinite(best.t))
+        return SweepBullet(id, radius, halfSegment, from, delta, hit);
+    hit.t = best.t;
+    hit.normal = e.rotation * best.normal;
+    hit.point = (e.shape.kind == StaticShape::Kind::Box ? e.boxCenter : e.position) + e.rotation * best.point;
+    hit.triangle = bestTriangle;
+    return true;
+}
+
+bool StaticWorld::SweepBullet(int id, float radius, float halfSegment, Vector3 from, Vector3 delta,
+                              StaticHit& hit) const {
+    const Entry& e = *entries_[static_cast<size_t>(id)];
+    if (e.shape.kind == StaticShape::Kind::Plane) return Sweep(id, radius, halfSegment, from, delta, hit);
     if (!e.inWorld || delta.sqrMagnitude() < 1e-14f) return false;
     btSphereShape sphere(radius);
     btCapsuleShape capsule(radius, 2 * halfSegment);
@@ -331,13 +386,55 @@ bool StaticWorld::SphereOverlaps(int id, Vector3 c, float r) const {
     }
     case StaticShape::Kind::Mesh: {
         if (!e.inWorld) return false;
-        NearTriangle cb;
-        cb.center = Bt(Quaternion::Inverse(e.rotation) * (c - e.position));
-        cb.radius2 = r * r;
-        const btVector3 ext(r, r, r);
-        static_cast<btConcaveShape*>(e.btShape.get())
-            ->processAllTriangles(&cb, cb.center - ext, cb.center + ext);
-        return cb.found;
+        const Vector3 l = Quaternion::Inverse(e.rotation) * (c - e.position);
+        const Vector3 ext{r, r, r};
+        bool found = false;
+        e.grid.ForEach(l - ext, l + ext, [&](int tri) {
+            const size_t i = static_cast<size_t>(tri) * 3;
+            const Vector3 p = ClosestOnTriangle(l, e.vertices[static_cast<size_t>(e.triangles[i])],
+                                                e.vertices[static_cast<size_t>(e.triangles[i + 1])],
+                                                e.vertices[static_cast<size_t>(e.triangles[i + 2])]);
+            if ((p - l).sqrMagnitude() < r * r) found = true;
+        });
+        return found;
+    }
+    }
+    return false;
+}
+
+bool StaticWorld::CapsuleOverlaps(int id, Vector3 c, float radius, float halfSegment) const {
+    const Entry& e = *entries_[static_cast<size_t>(id)];
+    switch (e.shape.kind) {
+    case StaticShape::Kind::Plane: {
+        const Vector3 end = c + Vector3{0, e.plane.normal.y > 0 ? -halfSegment : halfSegment, 0};
+        return Vector3::Dot(e.plane.normal, end) - e.plane.offset < radius;
+    }
+    case StaticShape::Kind::Box: {
+        const Quaternion toLocal = Quaternion::Inverse(e.rotation);
+        const Vector3 l = toLocal * (c - e.boxCenter);
+        if (e.upright) {
+            const Vector3 ext{e.half.x, e.half.y + halfSegment, e.half.z};
+            const Vector3 q{std::clamp(l.x, -ext.x, ext.x), std::clamp(l.y, -ext.y, ext.y),
+                            std::clamp(l.z, -ext.z, ext.z)};
+            return (l - q).sqrMagnitude() < radius * radius;
+        }
+        return CapsuleOverlapsBox({l, toLocal * Vector3::up(), halfSegment, radius + e.margin},
+                                  e.half - Vector3{e.margin, e.margin, e.margin});
+    }
+    case StaticShape::Kind::Mesh: {
+        if (!e.inWorld) return false;
+        const Quaternion toLocal = Quaternion::Inverse(e.rotation);
+        const AxisCapsule cap{toLocal * (c - e.position), toLocal * Vector3::up(), halfSegment, radius};
+        const Vector3 reach = Abs(cap.axis) * halfSegment + Vector3{radius, radius, radius};
+        bool found = false;
+        e.grid.ForEach(cap.center - reach, cap.center + reach, [&](int tri) {
+            const size_t i = static_cast<size_t>(tri) * 3;
+            if (!found && CapsuleOverlapsTriangle(cap, e.vertices[static_cast<size_t>(e.triangles[i])],
+                                                  e.vertices[static_cast<size_t>(e.triangles[i + 1])],
+                                                  e.vertices[static_cast<size_t>(e.triangles[i + 2])]))
+                found = true;
+        });
+        return found;
     }
     }
     return false;

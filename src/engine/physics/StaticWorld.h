@@ -1,8 +1,12 @@
 #pragma once
-// The static colliders of one physics world on Bullet's collision module (a btCollisionWorld with a
-// dynamic AABB tree; no rigid bodies). Boxes and triangle meshes are Bullet objects swept with
-// Bullet's convex casts; ground planes are closed-form half-spaces kept beside them. Internal to
-// the physics world; Bullet types stay in the .cpp. Units: metres; sweep fractions 0..1.
+// The static colliders of one physics world. Boxes and triangle meshes are Bullet objects in a
+// btCollisionWorld (no rigid bodies), whose dynamic AABB tree finds the ones near a query; ground
+// planes are half-spaces kept beside them. Sweeps are closed-form: planes and upright boxes
+// directly, tilted boxes in their own frame, meshes triangle by triangle among the few that a
+// grid of their own finds near the sweep. A tilted box is swept as Bullet sees it, its edges
+// rounded by Bullet's collision margin, so that the closed form and Bullet's convex cast, kept as
+// the fallback and as the reference, agree. Internal to the physics world; Bullet types stay in
+// the .cpp. Units: metres; sweep fractions 0..1.
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
@@ -55,7 +59,13 @@ public:
     // A shape it already touches or overlaps is reported at t = 0 only while the move goes
     // into it.
     bool Sweep(int id, float radius, float halfSegment, Vector3 from, Vector3 delta, StaticHit& hit) const;
+    // The same sweep by Bullet's convex cast (GJK with conservative advancement, which stops within
+    // a millimetre of contact), for a box or a mesh; planes are swept in closed form here too.
+    bool SweepBullet(int id, float radius, float halfSegment, Vector3 from, Vector3 delta,
+                     StaticHit& hit) const;
     bool SphereOverlaps(int id, Vector3 center, float radius) const;
+    // Whether an upright capsule comes closer to the collider than its radius.
+    bool CapsuleOverlaps(int id, Vector3 center, float radius, float halfSegment) const;
     // Normal of the collider's face under a contact: the most upward of the faces that meet at the
     // point (so the rim of a step counts as its top), the triangle's own normal for a mesh.
     Vector3 SurfaceNormal(int id, const StaticHit& hit) const;
