@@ -56,7 +56,6 @@ public:
 private:
     friend class PhysicsWorld;
     // What the world last saw of the transform, to notice a position written from outside.
-    unsigned seenVersion_ = 0;
     Vector3 seenPivot_;
     Vector3 seenScale_{1, 1, 1};
     bool grounded_ = false;

@@ -32,6 +32,17 @@ struct Earliest {
     }
 };
 
+// Squared distance between the boxes [alo, ahi] and [blo, bhi] (zero when they overlap): a lower
+// bound of the distance between anything inside them.
+float AxisGap2(V alo, V ahi, V blo, V bhi) {
+    const V lo{std::min(blo.x, bhi.x), std::min(blo.y, bhi.y), std::min(blo.z, bhi.z)};
+    const V hi{std::max(blo.x, bhi.x), std::max(blo.y, bhi.y), std::max(blo.z, bhi.z)};
+    const float gx = std::max({0.0f, lo.x - ahi.x, alo.x - hi.x});
+    const float gy = std::max({0.0f, lo.y - ahi.y, alo.y - hi.y});
+    const float gz = std::max({0.0f, lo.z - ahi.z, alo.z - hi.z});
+    return gx * gx + gy * gy + gz * gz;
+}
+
 // Whether the segment p + s·d (s in [0, 1]) touches the box [-ext, ext].
 bool SegmentTouchesBox(V p, V d, V ext) {
     const float o[3] = {p.x, p.y, p.z}, dir[3] = {d.x, d.y, d.z}, e[3] = {ext.x, ext.y, ext.z};
@@ -175,12 +186,10 @@ void BoxExit(const AxisCapsule& c, V half, V& normal, V& point) {
 // Whether the capsule comes closer to the box than its radius; with `normal`, also the way out
 // and the box's point nearest the capsule.
 bool BoxOverlap(const AxisCapsule& c, V half, V* normal, V* point) {
-    {
-        // Every point of the segment is within halfSegment of the centre.
-        const V q = ClampBox(c.center, half);
-        const float lower = (c.center - q).magnitude() - c.halfSegment;
-        if (lower >= c.radius) return false;
-    }
+    // The segment's bounds: no nearer to the box than they are.
+    const V spread = Abs(c.axis) * c.halfSegment;
+    const V segLo = c.center - spread, segHi = c.center + spread;
+    if (AxisGap2(segLo, segHi, -half, half) >= c.radius * c.radius) return false;
     const V p0 = c.center - c.axis * c.halfSegment, seg = c.axis * (2 * c.halfSegment);
     if (SegmentTouchesBox(p0, seg, half)) {
         if (normal) BoxExit(c, half, *normal, *point);
@@ -203,6 +212,9 @@ bool BoxOverlap(const AxisCapsule& c, V half, V* normal, V* point) {
         BoxEdge edges[12];
         BoxEdges(half, edges);
         for (const BoxEdge& e : edges) {
+            // An edge further from the segment's bounds than the nearest pair so far cannot hold
+            // a nearer one: most are passed over for the price of a few compares.
+            if (AxisGap2(segLo, segHi, e.from, e.from + e.along * e.length) >= best2) continue;
             V cs, cb;
             const float d2 = ClosestSegmentSegment(p0, seg, e.from, e.along * e.length, cs, cb);
             if (d2 < best2) {

@@ -2,7 +2,6 @@
 
 #include "engine/physics/CapsuleMath.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -18,40 +17,68 @@ int MoverGrid::CellCoord(float v) const {
     return static_cast<int>(std::clamp(std::floor(v * invCell_), -kLimit, kLimit));
 }
 
-uint64_t MoverGrid::KeyOf(Vector3 p) const {
+uint32_t MoverGrid::SlotOf(Vector3 p) const {
     if (!IsFinite(p)) return kNowhere;
-    return Key(CellCoord(p.x), CellCoord(p.z));
+    const int x = CellCoord(p.x) - originX_, z = CellCoord(p.z) - originZ_;
+    if (x < 0 || x >= kSide || z < 0 || z >= kSide) return kOutside;
+    return static_cast<uint32_t>(x * kSide + z);
 }
 
-void MoverGrid::Insert(uint32_t id, uint64_t key) {
-    keys_[id] = key;
-    if (key == kNowhere) return;
-    auto& list = cells_[key];
-    slots_[id] = static_cast<uint32_t>(list.size());
+void MoverGrid::Insert(uint32_t id, uint32_t slot) {
+    slots_[id] = slot;
+    if (slot == kNowhere) return;
+    auto& list = slot == kOutside ? outside_ : cells_[slot];
+    index_[id] = static_cast<uint32_t>(list.size());
     list.push_back(id);
 }
 
 void MoverGrid::Erase(uint32_t id) {
-    const uint64_t key = keys_[id];
-    if (key == kNowhere) return;
-    auto it = cells_.find(key);
-    assert(it != cells_.end());
-    auto& list = it->second;
     const uint32_t slot = slots_[id];
+    if (slot == kNowhere) return;
+    auto& list = slot == kOutside ? outside_ : cells_[slot];
+    const uint32_t at = index_[id];
     const uint32_t moved = list.back();
-    list[slot] = moved;
-    slots_[moved] = slot;
+    list[at] = moved;
+    index_[moved] = at;
     list.pop_back();
-    if (list.empty()) cells_.erase(it);
+}
+
+void MoverGrid::Recentre() {
+    // Around the middle of the movers' cells, then every mover in its cell again.
+    double sx = 0, sz = 0;
+    int counted = 0;
+    for (const Capsule& s : shapes_)
+        if (IsFinite(s.center)) {
+            sx += CellCoord(s.center.x);
+            sz += CellCoord(s.center.z);
+            ++counted;
+        }
+    if (counted == 0) return;
+    for (auto& list : cells_)
+        list.clear();
+    outside_.clear();
+    originX_ = static_cast<int>(std::lround(sx / counted)) - kSide / 2;
+    originZ_ = static_cast<int>(std::lround(sz / counted)) - kSide / 2;
+    for (uint32_t id = 0; id < shapes_.size(); ++id)
+        Insert(id, SlotOf(shapes_[id].center));
+    // A crowd wider than the window keeps some outside wherever it is centred: look again only
+    // when their number has grown well past that.
+    recentreAt_ = std::max({kRecentreAt, shapes_.size() / 8, 2 * outside_.size()});
 }
 
 uint32_t MoverGrid::Add(CharacterController* owner, const Capsule& s) {
+    if (!anchored_ && IsFinite(s.center)) {
+        cells_.resize(static_cast<size_t>(kSide) * kSide);
+        originX_ = CellCoord(s.center.x) - kSide / 2;
+        originZ_ = CellCoord(s.center.z) - kSide / 2;
+        anchored_ = true;
+    }
     const auto id = static_cast<uint32_t>(shapes_.size());
     shapes_.push_back(s);
     owners_.push_back(owner);
-    keys_.push_back(kNowhere);
-    slots_.push_back(0);
-    Insert(id, KeyOf(s.center));
+    slots_.push_back(kNowhere);
+    index_.push_back(0);
+    Insert(id, anchored_ ? SlotOf(s.center) : kNowhere);
     maxRadius_ = std::max(maxRadius_, s.radius);
     maxHalfSegment_ = std::max(maxHalfSegment_, s.halfSegment);
     return id;
@@ -64,61 +91,37 @@ CharacterController* MoverGrid::Remove(uint32_t id) {
     CharacterController* moved = nullptr;
     if (id != last) {
         // The last mover moves into the freed index; its cell list must follow.
-        const uint64_t key = keys_[last];
+        const uint32_t slot = slots_[last];
         Erase(last);
         shapes_[id] = shapes_[last];
         owners_[id] = owners_[last];
-        Insert(id, key);
+        Insert(id, slot);
         moved = owners_[id];
     }
     shapes_.pop_back();
     owners_.pop_back();
-    keys_.pop_back();
     slots_.pop_back();
+    index_.pop_back();
     return moved;
 }
 
 void MoverGrid::Update(uint32_t id, const Capsule& s) {
     shapes_[id] = s;
-    const uint64_t key = KeyOf(s.center);
-    if (key != keys_[id]) {
-        Erase(id);
-        Insert(id, key);
+    if (!anchored_ && IsFinite(s.center)) {
+        cells_.resize(static_cast<size_t>(kSide) * kSide);
+        anchored_ = true;
+        Recentre();
+    } else {
+        const uint32_t slot = anchored_ ? SlotOf(s.center) : kNowhere;
+        if (slot != slots_[id]) {
+            Erase(id);
+            Insert(id, slot);
+            // Queries look through the outside list every time: keep it short.
+            if (slot == kOutside && outside_.size() > recentreAt_) Recentre();
+        }
     }
     maxRadius_ = std::max(maxRadius_, s.radius);
     maxHalfSegment_ = std::max(maxHalfSegment_, s.halfSegment);
-}
-
-template <class F> void MoverGrid::ForCells(float x0, float z0, float x1, float z1, F&& f) const {
-    if (cells_.empty() || !(x0 <= x1) || !(z0 <= z1)) return;
-    const int cx0 = CellCoord(x0), cx1 = CellCoord(x1), cz0 = CellCoord(z0), cz1 = CellCoord(z1);
-    const double span = (static_cast<double>(cx1) - cx0 + 1) * (static_cast<double>(cz1) - cz0 + 1);
-    if (span > static_cast<double>(cells_.size())) {
-        // A rectangle wider than the crowd: walk the occupied cells instead of the empty ones.
-        for (const auto& [key, list] : cells_) {
-            const int cx = static_cast<int>(static_cast<uint32_t>(key >> 32));
-            const int cz = static_cast<int>(static_cast<uint32_t>(key));
-            if (cx >= cx0 && cx <= cx1 && cz >= cz0 && cz <= cz1) f(cx, cz, list);
-        }
-        return;
-    }
-    for (int cx = cx0; cx <= cx1; ++cx)
-        for (int cz = cz0; cz <= cz1; ++cz) {
-            auto it = cells_.find(Key(cx, cz));
-            if (it != cells_.end()) f(cx, cz, it->second);
-        }
-}
-
-void MoverGrid::Query(float x0, float z0, float x1, float z1, std::vector<uint32_t>& out) const {
-    ForCells(x0, z0, x1, z1, [&](int, int, const std::vector<uint32_t>& list) {
-        out.insert(out.end(), list.begin(), list.end());
-    });
-}
-
-void MoverGrid::Cells(float x0, float z0, float x1, float z1, std::vector<CellView>& out) const {
-    ForCells(x0, z0, x1, z1, [&](int cx, int cz, const std::vector<uint32_t>& list) {
-        out.push_back({static_cast<float>(cx) * cellSize_, static_cast<float>(cz) * cellSize_, &list});
-    });
 }
 
 } // namespace engine::physics

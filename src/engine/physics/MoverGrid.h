@@ -2,12 +2,15 @@
 // The character capsules of one physics world, kept in a dense array (so the closed-form tests
 // against neighbours walk contiguous memory) and bucketed by a uniform grid over the ground plane
 // (x, z), so that finding the neighbours of a move or a sweep costs a few cells whatever the number
-// of capsules. Internal to the physics world. Units: metres.
+// of capsules. The grid is a flat window of cells, indexed directly, centred where the capsules
+// are; the few that wander beyond it are kept in one list that queries reaching outside the window
+// also look through (the window is centred again when too many have). Internal to the physics
+// world. Units: metres.
 #include "engine/math/Vector3.h"
 #include "engine/physics/CollisionQuery.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -35,50 +38,74 @@ public:
     float maxHalfSegment() const { return maxHalfSegment_; }
     float cellSize() const { return cellSize_; }
 
-    // Ids of the movers whose centre lies in a cell touching [x0, x1] × [z0, z1]. The caller pads
-    // the rectangle by the radii involved.
-    void Query(float x0, float z0, float x1, float z1, std::vector<uint32_t>& out) const;
+    // Calls f(id) for the movers whose centre lies in a cell touching [x0, x1] × [z0, z1], cell by
+    // cell (x, then z). The caller pads the rectangle by the radii involved.
+    template <class F> void Query(float x0, float z0, float x1, float z1, F&& f) const {
+        ForCells(x0, z0, x1, z1, [&](const CellView& c) { ForEachInCell(c, f); });
+    }
 
     struct CellView {
         float x0, z0; // corner of the cell with the smallest coordinates
-        const std::vector<uint32_t>* ids;
+        int32_t cell; // a window cell, or -1 - id for a mover outside the window
     };
     // The occupied cells touching the rectangle, for callers that order their search.
-    void Cells(float x0, float z0, float x1, float z1, std::vector<CellView>& out) const;
-    template <class F> void ForEachInCell(const CellView& cell, F&& f) const {
-        for (uint32_t id : *cell.ids)
+    void Cells(float x0, float z0, float x1, float z1, std::vector<CellView>& out) const {
+        ForCells(x0, z0, x1, z1, [&](const CellView& c) { out.push_back(c); });
+    }
+    template <class F> void ForEachInCell(const CellView& c, F&& f) const {
+        if (c.cell < 0) {
+            f(static_cast<uint32_t>(-1 - c.cell));
+            return;
+        }
+        for (uint32_t id : cells_[static_cast<size_t>(c.cell)])
             f(id);
     }
 
 private:
-    struct KeyHash {
-        size_t operator()(uint64_t k) const {
-            k ^= k >> 33;
-            k *= 0xff51afd7ed558ccdULL;
-            k ^= k >> 33;
-            return static_cast<size_t>(k);
-        }
-    };
-    static constexpr uint64_t kNowhere = ~0ULL; // a capsule at a non-finite place is in no cell
+    static constexpr int kSide = 64;                    // window of kSide × kSide cells
+    static constexpr uint32_t kOutside = kSide * kSide; // slot value: in the outside list
+    static constexpr uint32_t kNowhere = kOutside + 1;  // at a non-finite place: in no cell
+    static constexpr size_t kRecentreAt = 16;           // movers outside before centring anew
 
     int CellCoord(float v) const;
-    static uint64_t Key(int cx, int cz) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cz);
-    }
-    uint64_t KeyOf(Vector3 p) const;
-    void Insert(uint32_t id, uint64_t key);
+    uint32_t SlotOf(Vector3 p) const;
+    void Insert(uint32_t id, uint32_t slot);
     void Erase(uint32_t id);
+    void Recentre();
     template <class F> void ForCells(float x0, float z0, float x1, float z1, F&& f) const;
 
     float cellSize_;
     float invCell_;
     std::vector<Capsule> shapes_;
     std::vector<CharacterController*> owners_;
-    std::vector<uint64_t> keys_;  // cell of each mover
-    std::vector<uint32_t> slots_; // index of each mover in its cell's list
-    std::unordered_map<uint64_t, std::vector<uint32_t>, KeyHash> cells_;
+    std::vector<uint32_t> slots_;              // window cell of each mover, or kOutside, kNowhere
+    std::vector<uint32_t> index_;              // index of each mover in its cell's list (or the outside list)
+    std::vector<std::vector<uint32_t>> cells_; // kSide², x-major
+    std::vector<uint32_t> outside_;
+    int originX_ = 0, originZ_ = 0; // cell coordinates of the window's first cell
+    bool anchored_ = false;
+    size_t recentreAt_ = kRecentreAt;
     float maxRadius_ = 0;
     float maxHalfSegment_ = 0;
 };
+
+template <class F> void MoverGrid::ForCells(float x0, float z0, float x1, float z1, F&& f) const {
+    if (!(x0 <= x1) || !(z0 <= z1) || !anchored_) return;
+    const int cx0 = CellCoord(x0), cx1 = CellCoord(x1), cz0 = CellCoord(z0), cz1 = CellCoord(z1);
+    const int wx0 = std::max(cx0, originX_), wx1 = std::min(cx1, originX_ + kSide - 1);
+    const int wz0 = std::max(cz0, originZ_), wz1 = std::min(cz1, originZ_ + kSide - 1);
+    for (int cx = wx0; cx <= wx1; ++cx)
+        for (int cz = wz0; cz <= wz1; ++cz) {
+            const auto cell = static_cast<int32_t>((cx - originX_) * kSide + (cz - originZ_));
+            if (!cells_[static_cast<size_t>(cell)].empty())
+                f(CellView{static_cast<float>(cx) * cellSize_, static_cast<float>(cz) * cellSize_, cell});
+        }
+    for (uint32_t id : outside_) {
+        const int cx = CellCoord(shapes_[id].center.x), cz = CellCoord(shapes_[id].center.z);
+        if (cx >= cx0 && cx <= cx1 && cz >= cz0 && cz <= cz1)
+            f(CellView{static_cast<float>(cx) * cellSize_, static_cast<float>(cz) * cellSize_,
+                       -1 - static_cast<int32_t>(id)});
+    }
+}
 
 } // namespace engine::physics

@@ -55,25 +55,38 @@ void PhysicsWorld::Impl::EnsureSynced() {
 }
 
 void PhysicsWorld::Impl::SyncAll() {
-    for (size_t i = 0; i < movers.size(); ++i)
+    // The components and their objects lie all over the heap, and this look at each is two cache
+    // misses that nothing else hides: ask for them a few capsules ahead, the component first, its
+    // object once the component has arrived.
+    constexpr size_t kAhead = 8;
+    const size_t n = movers.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(&movers.owner(static_cast<uint32_t>(i + kAhead))->radius);
+        if (i + kAhead / 2 < n) {
+            const CharacterController* next = movers.owner(static_cast<uint32_t>(i + kAhead / 2));
+            __builtin_prefetch(next);
+            __builtin_prefetch(&next->sceneObject()->transform());
+        }
         SyncCharacter(*movers.owner(static_cast<uint32_t>(i)));
+    }
     statics.SyncAll();
 }
 
 bool PhysicsWorld::Impl::SyncCharacter(CharacterController& c) {
-    const Transform& t = c.transform();
-    // A parent's move leaves this transform's version alone, so parented capsules are re-read.
-    if (t.version() != c.seenVersion_ || c.sceneObject()->parent()) {
-        c.seenVersion_ = t.version();
+    const auto id = static_cast<uint32_t>(c.physicsId_);
+    physics::PlacementStamp& seen = moverSeen[id];
+    if (seen.Changed(*c.sceneObject())) {
+        const Transform& t = c.transform();
         c.seenPivot_ = t.position();
         c.seenScale_ = t.lossyScale();
+        seen.Take(*c.sceneObject());
     }
     // The fields (radius, height, centre) may have changed too.
     const Capsule m = ShapeOf(c);
-    const Capsule& old = movers.shape(static_cast<uint32_t>(c.physicsId_));
+    const Capsule& old = movers.shape(id);
     if (Same(m.center, old.center) && m.radius == old.radius && m.halfSegment == old.halfSegment)
         return false;
-    movers.Update(static_cast<uint32_t>(c.physicsId_), m);
+    movers.Update(id, m);
     return true;
 }
 
@@ -149,17 +162,21 @@ void PhysicsWorld::AddCharacter(CharacterController& c) {
     assert(!c.world_);
     c.transform().SetTracksPlacement(true);
     const Transform& t = c.transform();
-    c.seenVersion_ = t.version();
     c.seenPivot_ = t.position();
     c.seenScale_ = t.lossyScale();
     c.physicsId_ = static_cast<int>(impl_->movers.Add(&c, impl_->ShapeOf(c)));
+    impl_->moverSeen.emplace_back().Take(*c.sceneObject());
     c.world_ = this;
 }
 
 void PhysicsWorld::RemoveCharacter(CharacterController& c) {
     assert(c.world_ == this);
-    if (CharacterController* moved = impl_->movers.Remove(static_cast<uint32_t>(c.physicsId_)))
+    auto& seen = impl_->moverSeen;
+    if (CharacterController* moved = impl_->movers.Remove(static_cast<uint32_t>(c.physicsId_))) {
         moved->physicsId_ = c.physicsId_;
+        seen[static_cast<size_t>(c.physicsId_)] = seen.back();
+    }
+    seen.pop_back();
     c.world_ = nullptr;
     c.physicsId_ = -1;
 }
@@ -191,8 +208,8 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& c, Vector3 motio
         // are rare, and are looked at once a frame anyway): no need to look at every other
         // collider again before the next query.
         if (w.seenWrites == before) w.seenWrites = Transform::placementWrites();
-        c.seenVersion_ = t.version();
         c.seenPivot_ = t.position();
+        w.moverSeen[self].Take(*c.sceneObject());
         physics::Capsule placed = request.capsule;
         placed.center = result.center;
         w.movers.Update(self, placed);

@@ -2,6 +2,7 @@
 // The physics world's state, shared by PhysicsWorld.cpp and WorldQuery.cpp. Internal.
 #include "engine/physics/MoverGrid.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PlacementStamp.h"
 #include "engine/physics/StaticWorld.h"
 
 #include <vector>
@@ -24,9 +25,15 @@ struct PhysicsWorld::Impl {
     physics::StaticWorld statics;
     physics::MoverGrid movers;
     unsigned long long seenWrites = ~0ULL;
+    // What the world last saw of each mover's placement, by mover index.
+    std::vector<physics::PlacementStamp> moverSeen;
     // Reused by every move and sweep, so they allocate nothing once warm.
     std::vector<int> staticScratch; // what a query gathered
-    std::vector<uint32_t> moverScratch;
+    struct NearMover {
+        uint32_t id;
+        physics::Capsule shape;
+    };
+    std::vector<NearMover> moverScratch;
     std::vector<int> castScratch; // a sphere sweep's statics
     std::vector<physics::MoverGrid::CellView> cellScratch;
     struct OrderedCell {

@@ -4,6 +4,7 @@
 #include "engine/physics/CapsuleMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConvexSweeps.h"
+#include "engine/physics/PlacementStamp.h"
 #include "engine/physics/TriangleGrid.h"
 
 #include <btBulletCollisionCommon.h>
@@ -58,6 +59,11 @@ struct CollectIds : btBroadphaseAabbCallback {
     }
 };
 
+// How fast a move must go into a shape it starts in (m over the move) to count as going deeper:
+// Bullet's cast uses the float epsilon, so that a move along a face it is pressed into, whose
+// normal rounding tilts by a hair, slides freely instead of sticking.
+constexpr float kApproach = 1.1920929e-7f;
+
 Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
@@ -82,8 +88,8 @@ struct StaticWorld::Entry {
     int id = -1;
     Collider* owner = nullptr;
     StaticShape shape;
-    // Placement as last read from the transform.
-    unsigned version = 0;
+    // Placement as last read from the transform, and what it was read from.
+    PlacementStamp seen;
     bool placed = false;
     Vector3 position;
     Quaternion rotation;
@@ -161,9 +167,7 @@ void StaticWorld::Remove(int id) {
 
 void StaticWorld::SyncPlacement(int id) {
     Entry& e = *entries_[static_cast<size_t>(id)];
-    const Transform& t = e.owner->transform();
-    // A parent's move leaves this transform's version alone, so parented colliders are re-read.
-    if (e.placed && t.version() == e.version && !e.owner->sceneObject()->parent()) return;
+    if (e.placed && !e.seen.Changed(*e.owner->sceneObject())) return;
     Place(e);
 }
 
@@ -177,7 +181,7 @@ void StaticWorld::Place(Entry& e) {
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
     const Vector3 s = t.lossyScale();
-    e.version = t.version();
+    e.seen.Take(*e.owner->sceneObject());
     if (e.placed && !e.rebuild && Same(p, e.position) && Same(q, e.rotation) && Same(s, e.scale)) return;
     e.placed = true;
     e.position = p;
@@ -317,28 +321,30 @@ bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, V
     if (e.shape.kind == StaticShape::Kind::Box) {
         const AxisCapsule c{toLocal * (from - e.boxCenter), axis, halfSegment, radius + e.margin};
         const SweepOutcome r = SweepCapsuleBox(c, d, e.half - Vector3{e.margin, e.margin, e.margin}, best);
-        if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && Vector3::Dot(best.normal, d) >= 0))
+        if (r == SweepOutcome::Miss ||
+            (r == SweepOutcome::Inside && Vector3::Dot(best.normal, d) >= -kApproach))
             return false;
         best.point += best.normal * e.margin; // onto the rounded surface
     } else {
         const AxisCapsule c{toLocal * (from - e.position), axis, halfSegment, radius};
         const Vector3 reach = Abs(axis) * halfSegment + Vector3{radius, radius, radius};
         best.t = 2;
-        e.grid.ForEach(
-            Min(c.center, c.center + d) - reach, Max(c.center, c.center + d) + reach, [&](int tri) {
-                const size_t i = static_cast<size_t>(tri) * 3;
-                ConvexContact k;
-                const SweepOutcome r =
-                    SweepCapsuleTriangle(c, d, e.vertices[static_cast<size_t>(e.triangles[i])],
-                                         e.vertices[static_cast<size_t>(e.triangles[i + 1])],
-                                         e.vertices[static_cast<size_t>(e.triangles[i + 2])], k);
-                if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && Vector3::Dot(k.normal, d) >= 0))
-                    return;
-                if (k.t < best.t) {
-                    best = k;
-                    bestTriangle = tri;
-                }
-            });
+        e.grid.ForEach(Min(c.center, c.center + d) - reach, Max(c.center, c.center + d) + reach,
+                       [&](int tri) {
+                           const size_t i = static_cast<size_t>(tri) * 3;
+                           ConvexContact k;
+                           const SweepOutcome r =
+                               SweepCapsuleTriangle(c, d, e.vertices[static_cast<size_t>(e.triangles[i])],
+                                                    e.vertices[static_cast<size_t>(e.triangles[i + 1])],
+                                                    e.vertices[static_cast<size_t>(e.triangles[i + 2])], k);
+                           if (r == SweepOutcome::Miss ||
+                               (r == SweepOutcome::Inside && Vector3::Dot(k.normal, d) >= -kApproach))
+                               return;
+                           if (k.t < best.t) {
+                               best = k;
+                               bestTriangle = tri;
+                           }
+                       });
         if (bestTriangle < 0) return false;
     }
     // A contact without a direction is a degenerate case of the closed forms: Bullet decides it.

@@ -53,11 +53,10 @@ void WorldQuery::GatherInto(Vector3 lo, Vector3 hi) const {
     w_.statics.Query(lo, hi, w_.staticScratch);
     w_.moverScratch.clear();
     const float pad = w_.movers.maxRadius();
-    w_.movers.Query(lo.x - pad, lo.z - pad, hi.x + pad, hi.z + pad, w_.moverScratch);
-    if (ignore_ >= 0)
-        w_.moverScratch.erase(
-            std::remove(w_.moverScratch.begin(), w_.moverScratch.end(), static_cast<uint32_t>(ignore_)),
-            w_.moverScratch.end());
+    // The shapes are copied: a move's sweeps then read them from one short array.
+    w_.movers.Query(lo.x - pad, lo.z - pad, hi.x + pad, hi.z + pad, [&](uint32_t id) {
+        if (static_cast<int>(id) != ignore_) w_.moverScratch.push_back({id, w_.movers.shape(id)});
+    });
 }
 
 void WorldQuery::Gather(Vector3 lo, Vector3 hi) {
@@ -91,8 +90,14 @@ bool WorldQuery::SweepCapsule(const physics::Capsule& c, Vector3 delta, physics:
         }
     }
     int moverId = -1;
-    for (uint32_t id : w_.moverScratch) {
-        const physics::Capsule& o = w_.movers.shape(id);
+    for (const auto& [id, o] : w_.moverScratch) {
+        // Most neighbours a move gathered lie clear of each of its sweeps' bounds (with a margin
+        // well above rounding, so that nothing the closed form would meet is passed over).
+        constexpr float kClear = 1e-4f;
+        const float across = o.radius + kClear, along = o.halfSegment + o.radius + kClear;
+        if (o.center.x - across > hi.x || o.center.x + across < lo.x || o.center.z - across > hi.z ||
+            o.center.z + across < lo.z || o.center.y - along > hi.y || o.center.y + along < lo.y)
+            continue;
         float t;
         Vector3 n;
         const SweepOutcome r = physics::SweepPointUprightCapsule(
@@ -210,8 +215,7 @@ bool WorldQuery::Overlaps(const physics::Capsule& c) const {
         if (w_.statics.Touches(id, c.center - reach, c.center + reach) && Sees(*w_.statics.Owner(id)) &&
             w_.statics.CapsuleOverlaps(id, c.center, c.radius, c.halfSegment))
             return true;
-    for (uint32_t id : w_.moverScratch) {
-        const physics::Capsule& o = w_.movers.shape(id);
+    for (const auto& [id, o] : w_.moverScratch) {
         // Two upright segments: apart across by the horizontal distance, along by the gap
         // between their vertical extents.
         const float dx = c.center.x - o.center.x, dz = c.center.z - o.center.z;

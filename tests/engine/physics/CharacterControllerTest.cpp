@@ -269,6 +269,38 @@ TEST_F(CharacterMoves, APositionWrittenDirectlyPlacesTheCapsule) {
     EXPECT_NEAR(hit.distance, 5 - 0.3f - 1.0f, 1e-4f);
 }
 
+TEST_F(CharacterMoves, ACapsuleCarriedByItsParentIsSweptWhereTheParentTookIt) {
+    Ground();
+    auto* group = e.CreateObject("Group");
+    auto* cc = Standing("Carried", 0, 3);
+    cc->sceneObject()->SetParent(group);
+    auto hitAt = [&](float z) {
+        engine::RaycastHit hit;
+        return engine::Physics::SphereCast({0, 1, z - 5}, 0.3f, {0, 0, 1}, hit, 10) &&
+               hit.collider.get() == cc && std::fabs(hit.distance - (5 - 0.3f - kRadius)) < 1e-4f;
+    };
+    Frames(1);
+    EXPECT_TRUE(hitAt(3));
+    // The group moves, and its grandparent above it: the world sees it from the next frame on.
+    group->transform().SetPosition({0, 0, 4});
+    Frames(1);
+    EXPECT_TRUE(hitAt(7));
+    auto* top = e.CreateObject("Top");
+    group->SetParent(top, false);
+    top->transform().SetPosition({0, 0, -2});
+    Frames(1);
+    EXPECT_TRUE(hitAt(5));
+    // Handed to another parent, keeping its local place, it goes where that parent is.
+    auto* other = e.CreateObject("Other");
+    other->transform().SetPosition({0, 0, 10});
+    cc->sceneObject()->SetParent(other, false);
+    Frames(1);
+    EXPECT_TRUE(hitAt(13));
+    // And a move of its own from there starts where it is.
+    cc->Move({0, 0, -1});
+    EXPECT_NEAR(cc->transform().position().z, 12, 1e-4f);
+}
+
 TEST_F(CharacterMoves, NonFiniteMotionIsRefusedWithAnError) {
     engine::LogCapture log;
     Ground();
