@@ -26,8 +26,9 @@ struct SweepHit {
     Vector3 normal;     // of the contact, out of what was met, towards the swept shape (unit)
     Vector3 point;      // on the surface of what was met
     // The face under the contact: of the faces that meet at `point`, the most upward one (so the
-    // rim of a step counts as its top); a mesh's triangle; `normal` on rounded shapes. A mover
-    // decides from it whether it can stand there.
+    // rim of a step counts as its top); a mesh's triangle; `normal` on rounded shapes, and for a
+    // contact whose normal does not point up at all (nothing stands on it). A mover decides from
+    // it whether it can stand there.
     Vector3 surface;
     Collider* collider = nullptr; // what was met, when the world knows it
 };

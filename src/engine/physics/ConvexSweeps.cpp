@@ -64,12 +64,10 @@ bool SegmentTouchesBox(V p, V d, V ext) {
 // The inside of the moving segment against the fixed segment q0 + u·b (b of unit length, u in
 // [0, len]): the moment their lines come within the radius, when the closest points of the lines
 // then lie within both segments. Lines already within the radius at the start can only part:
-// whatever touched first was an end or a corner.
-void InteriorAgainstEdge(const AxisCapsule& c, V d, V q0, V b, float len, Earliest& best) {
-    V n = V::Cross(c.axis, b);
-    const float n2 = n.sqrMagnitude(); // 1 - (axis · b)²
-    if (n2 < 1e-8f) return;            // parallel: an end or a corner touches first, or as soon
-    n = n / std::sqrt(n2);
+// whatever touched first was an end or a corner. n is axis × b normalised, n2 its squared length
+// before.
+void InteriorAgainstEdge(const AxisCapsule& c, V d, V q0, V b, float len, V n, float n2, Earliest& best) {
+    if (n2 < 1e-8f) return; // parallel: an end or a corner touches first, or as soon
     const float d0 = Dot(c.center - q0, n), dn = Dot(d, n);
     float t;
     if (d0 > c.radius && dn < 0)
@@ -85,6 +83,12 @@ void InteriorAgainstEdge(const AxisCapsule& c, V d, V q0, V b, float len, Earlie
     const float u = br + s * k;
     if (s < -c.halfSegment || s > c.halfSegment || u < 0 || u > len) return;
     best.Offer(t, d0 > 0 ? n : -n, q0 + b * u);
+}
+
+void InteriorAgainstEdge(const AxisCapsule& c, V d, V q0, V b, float len, Earliest& best) {
+    const V n = V::Cross(c.axis, b);
+    const float n2 = n.sqrMagnitude();
+    if (n2 >= 1e-8f) InteriorAgainstEdge(c, d, q0, b, len, n / std::sqrt(n2), n2, best);
 }
 
 // A fixed point meeting the side of the moving capsule (its cylinder, between the end spheres).
@@ -157,14 +161,11 @@ void BoxEdges(V h, BoxEdge out[12]) {
 // The shortest way out for a capsule whose segment reaches into the box: across the separating
 // axis of least overlap (the box's axes and the capsule's axis crossed with them), and the point
 // of the box it leaves through.
-void BoxExit(const AxisCapsule& c, V half, V& normal, V& point) {
+void BoxExit(const AxisCapsule& c, V half, const BoxAxes& across, V& normal, V& point) {
     V axes[6] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     int count = 3;
-    for (int i = 0; i < 3; ++i) {
-        const V x = V::Cross(c.axis, axes[i]);
-        const float x2 = x.sqrMagnitude();
-        if (x2 > 1e-6f) axes[count++] = x / std::sqrt(x2);
-    }
+    for (int i = 0; i < 3; ++i)
+        if (across.acrossLength2[i] > 1e-6f) axes[count++] = across.across[i];
     float least = INFINITY, support = 0;
     normal = V::up();
     for (int i = 0; i < count; ++i) {
@@ -185,14 +186,14 @@ void BoxExit(const AxisCapsule& c, V half, V& normal, V& point) {
 
 // Whether the capsule comes closer to the box than its radius; with `normal`, also the way out
 // and the box's point nearest the capsule.
-bool BoxOverlap(const AxisCapsule& c, V half, V* normal, V* point) {
+bool BoxOverlap(const AxisCapsule& c, V half, const BoxAxes& axes, V* normal, V* point) {
     // The segment's bounds: no nearer to the box than they are.
     const V spread = Abs(c.axis) * c.halfSegment;
     const V segLo = c.center - spread, segHi = c.center + spread;
     if (AxisGap2(segLo, segHi, -half, half) >= c.radius * c.radius) return false;
     const V p0 = c.center - c.axis * c.halfSegment, seg = c.axis * (2 * c.halfSegment);
     if (SegmentTouchesBox(p0, seg, half)) {
-        if (normal) BoxExit(c, half, *normal, *point);
+        if (normal) BoxExit(c, half, axes, *normal, *point);
         return true;
     }
     // Outside the box the nearest pair has an end of the segment or an edge of the box in it.
@@ -231,7 +232,7 @@ bool BoxOverlap(const AxisCapsule& c, V half, V* normal, V* point) {
             *normal = (onSeg - onBox) / dist;
             *point = onBox;
         } else {
-            BoxExit(c, half, *normal, *point);
+            BoxExit(c, half, axes, *normal, *point);
         }
     }
     return true;
@@ -370,11 +371,24 @@ float ClosestSegmentSegment(V p1, V d1, V p2, V d2, V& c1, V& c2) {
     return (c1 - c2).sqrMagnitude();
 }
 
-SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, Vector3 half, ConvexContact& out) {
+BoxAxes BoxAxes::For(Vector3 axis) {
+    BoxAxes a;
+    a.axis = axis;
+    const V boxAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        const V x = V::Cross(axis, boxAxes[i]);
+        a.acrossLength2[i] = x.sqrMagnitude();
+        a.across[i] = a.acrossLength2[i] > 0 ? x / std::sqrt(a.acrossLength2[i]) : V::zero();
+    }
+    return a;
+}
+
+SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, Vector3 half, const BoxAxes& axes,
+                             ConvexContact& out) {
     // Nothing within reach of the centre's path: the box grown by all the capsule spans.
     const V reach = half + Abs(c.axis) * c.halfSegment + V{c.radius, c.radius, c.radius};
     if (!SegmentTouchesBox(c.center, d, reach)) return SweepOutcome::Miss;
-    if (BoxOverlap(c, half, &out.normal, &out.point)) {
+    if (BoxOverlap(c, half, axes, &out.normal, &out.point)) {
         out.t = 0;
         return SweepOutcome::Inside;
     }
@@ -391,8 +405,11 @@ SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, Vector3 half, Conv
     if (c.halfSegment > 0) {
         BoxEdge edges[12];
         BoxEdges(half, edges);
-        for (const BoxEdge& e : edges)
-            InteriorAgainstEdge(c, d, e.from, e.along, e.length, best);
+        for (int k = 0; k < 12; ++k) {
+            const BoxEdge& e = edges[k];
+            InteriorAgainstEdge(c, d, e.from, e.along, e.length, axes.across[k % 3],
+                                axes.acrossLength2[k % 3], best);
+        }
         for (float x : {-half.x, half.x})
             for (float y : {-half.y, half.y})
                 for (float z : {-half.z, half.z})
@@ -455,8 +472,8 @@ SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Ve
     return SweepOutcome::Hit;
 }
 
-bool CapsuleOverlapsBox(const AxisCapsule& c, Vector3 half) {
-    return BoxOverlap(c, half, nullptr, nullptr);
+bool CapsuleOverlapsBox(const AxisCapsule& c, Vector3 half, const BoxAxes& axes) {
+    return BoxOverlap(c, half, axes, nullptr, nullptr);
 }
 
 bool CapsuleOverlapsTriangle(const AxisCapsule& c, Vector3 a, Vector3 b, Vector3 v) {

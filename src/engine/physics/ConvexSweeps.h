@@ -25,6 +25,16 @@ struct AxisCapsule {
     float radius = 0;
 };
 
+// What every sweep of upright capsules against one box shares: the capsules' axis in the box's
+// frame, and that axis crossed with each of the box's axes (the directions across the box's edges),
+// normalised once when the box is placed rather than at every sweep.
+struct BoxAxes {
+    Vector3 axis{0, 1, 0};
+    Vector3 across[3];        // unit length; zero where the two are parallel
+    float acrossLength2[3]{}; // squared length before normalising: 1 - (axis · box axis)²
+    static BoxAxes For(Vector3 axis);
+};
+
 struct ConvexContact {
     float t = 1;
     Vector3 normal; // out of the shape, towards the capsule (unit)
@@ -34,14 +44,16 @@ struct ConvexContact {
 // First contact of the capsule moving by d with the box [-half, half]. Inside when they already
 // overlap (t = 0): the normal is then the shortest way out for the capsule, from the closest points
 // while the segment stays outside the box, else across the separating axis of least overlap.
-SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, Vector3 half, ConvexContact& out);
+// `axes` are those of the capsule's axis.
+SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, Vector3 half, const BoxAxes& axes,
+                             ConvexContact& out);
 
 // The same against the triangle abc, solid from both sides.
 SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Vector3 b, Vector3 v,
                                   ConvexContact& out);
 
 // Whether the capsule and the shape are closer than the capsule's radius.
-bool CapsuleOverlapsBox(const AxisCapsule& c, Vector3 half);
+bool CapsuleOverlapsBox(const AxisCapsule& c, Vector3 half, const BoxAxes& axes);
 bool CapsuleOverlapsTriangle(const AxisCapsule& c, Vector3 a, Vector3 b, Vector3 v);
 
 // Squared distance between the segments p1 + s·d1 and p2 + u·d2 (s, u in [0, 1]) and their closest

@@ -75,7 +75,7 @@ void PhysicsWorld::Impl::SyncAll() {
 bool PhysicsWorld::Impl::SyncCharacter(CharacterController& c) {
     const auto id = static_cast<uint32_t>(c.physicsId_);
     physics::PlacementStamp& seen = moverSeen[id];
-    if (seen.Changed(*c.sceneObject())) {
+    if (seen.Changed(*c.sceneObject(), physics::PlacementStamp::Own::PositionAndScale)) {
         const Transform& t = c.transform();
         c.seenPivot_ = t.position();
         c.seenScale_ = t.lossyScale();

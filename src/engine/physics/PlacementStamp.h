@@ -11,17 +11,28 @@ namespace engine::physics {
 
 class PlacementStamp {
 public:
+    // What counts of the collider's own transform: every write (a static shape turns with its
+    // object), or only its position and scale (an upright capsule stays upright however its
+    // object turns, and characters turn every frame).
+    enum class Own { Everything, PositionAndScale };
+
     // Whether the object's transform, an ancestor's or the chain itself may have changed since
     // the last Take. Chains deeper than a few levels always count as changed.
-    bool Changed(const SceneObject& o) const {
-        if (depth_ < 0) return true;
-        const SceneObject* c = &o;
-        for (int i = 0; i < depth_; ++i, c = c->parent())
+    bool Changed(const SceneObject& o, Own own = Own::Everything) const {
+        if (depth_ < 0 || &o != chain_[0]) return true;
+        const Transform& t = o.transform();
+        if (own == Own::Everything ? t.version() != versions_[0]
+                                   : !Same(t.localPosition(), position_) || !Same(t.localScale(), scale_))
+            return true;
+        const SceneObject* c = o.parent();
+        for (int i = 1; i < depth_; ++i, c = c->parent())
             if (c != chain_[i] || c->transform().version() != versions_[i]) return true;
         return c != nullptr; // a parent above the chain that was seen
     }
 
     void Take(const SceneObject& o) {
+        position_ = o.transform().localPosition();
+        scale_ = o.transform().localScale();
         int depth = 0;
         for (const SceneObject* c = &o; c; c = c->parent()) {
             if (depth == kDepth) {
@@ -35,14 +46,14 @@ public:
         depth_ = depth;
     }
 
-    // Forgets what was seen: the next look re-reads the placement.
-    void Reset() { depth_ = -1; }
-
 private:
+    static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
     static constexpr int kDepth = 4;
     const SceneObject* chain_[kDepth] = {};
     unsigned versions_[kDepth] = {};
-    int depth_ = -1; // -1: never taken, or a chain deeper than kDepth
+    Vector3 position_, scale_; // the object's own, local
+    int depth_ = -1;           // -1: never taken, or a chain deeper than kDepth
 };
 
 } // namespace engine::physics

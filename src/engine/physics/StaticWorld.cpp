@@ -102,6 +102,7 @@ struct StaticWorld::Entry {
     Vector3 half;
     float margin = 0;
     bool upright = false;
+    BoxAxes axes; // of an upright capsule in a tilted box's frame
     // Plane.
     HalfSpace plane;
     // Mesh: scaled local vertices and their triangles, and the grid that finds them.
@@ -202,6 +203,7 @@ void StaticWorld::Place(Entry& e) {
                 std::max(std::fabs(half.z), 1e-3f)};
         e.boxCenter = t.TransformPoint(e.shape.center);
         e.upright = std::fabs((q * Vector3::up()).y) > 1 - 1e-6f;
+        e.axes = BoxAxes::For(Quaternion::Inverse(q) * Vector3::up());
         if (e.rebuild || !Same(half, e.half)) {
             e.half = half;
             auto box = std::make_unique<btBoxShape>(Bt(half));
@@ -320,7 +322,8 @@ bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, V
     int bestTriangle = -1;
     if (e.shape.kind == StaticShape::Kind::Box) {
         const AxisCapsule c{toLocal * (from - e.boxCenter), axis, halfSegment, radius + e.margin};
-        const SweepOutcome r = SweepCapsuleBox(c, d, e.half - Vector3{e.margin, e.margin, e.margin}, best);
+        const SweepOutcome r =
+            SweepCapsuleBox(c, d, e.half - Vector3{e.margin, e.margin, e.margin}, e.axes, best);
         if (r == SweepOutcome::Miss ||
             (r == SweepOutcome::Inside && Vector3::Dot(best.normal, d) >= -kApproach))
             return false;
@@ -425,7 +428,7 @@ bool StaticWorld::CapsuleOverlaps(int id, Vector3 c, float radius, float halfSeg
             return (l - q).sqrMagnitude() < radius * radius;
         }
         return CapsuleOverlapsBox({l, toLocal * Vector3::up(), halfSegment, radius + e.margin},
-                                  e.half - Vector3{e.margin, e.margin, e.margin});
+                                  e.half - Vector3{e.margin, e.margin, e.margin}, e.axes);
     }
     case StaticShape::Kind::Mesh: {
         if (!e.inWorld) return false;

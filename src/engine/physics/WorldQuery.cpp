@@ -119,7 +119,8 @@ bool WorldQuery::SweepCapsule(const physics::Capsule& c, Vector3 delta, physics:
         hit.surface = hit.normal;
         hit.collider = w_.movers.owner(static_cast<uint32_t>(moverId));
     } else {
-        hit.surface = w_.statics.SurfaceNormal(staticId, staticHit);
+        // Most contacts of a move are walls and ceilings, which no one stands on.
+        hit.surface = hit.normal.y > 0 ? w_.statics.SurfaceNormal(staticId, staticHit) : hit.normal;
         hit.collider = w_.statics.Owner(staticId);
     }
     return true;
