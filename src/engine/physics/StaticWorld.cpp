@@ -50,15 +50,6 @@ struct NearestCast : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-struct CollectIds : btBroadphaseAabbCallback {
-    std::vector<int>* out;
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        out->push_back(obj->getUserIndex());
-        return true;
-    }
-};
-
 // How fast a move must go into a shape it starts in (m over the move) to count as going deeper:
 // Bullet's cast uses the float epsilon, so that a move along a face it is pressed into, whose
 // normal rounding tilts by a hair, slides freely instead of sticking.
@@ -82,6 +73,83 @@ struct StaticWorld::Bullet {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
+};
+
+// The solid colliders' bounds bucketed by a uniform grid over the ground (x, z): a move asks for
+// the few near it at every step, while statics are added or placed anew rarely, so the grid is
+// built again, whole, at the first query after any change. Cells are 4 m, or coarser when the
+// statics spread over more than 256 of them; a collider over more than 1,024 cells is listed
+// apart and looked at by every query.
+struct StaticWorld::Grid {
+    static constexpr float kCell = 4;
+    static constexpr int kMaxSide = 256;
+    static constexpr int kMaxCellsEach = 1024;
+
+    bool dirty = true;
+    float cell = kCell, inv = 1 / kCell;
+    float x0 = 0, z0 = 0; // corner of the first cell
+    int nx = 0, nz = 0;
+    std::vector<uint32_t> first; // per cell, where its ids start in items (one more at the end)
+    std::vector<int> items;
+    std::vector<int> everywhere;
+    std::vector<uint32_t> seen; // per id, the query that last listed it
+    uint32_t visit = 0;
+
+    int CellX(float x) const { return std::clamp(static_cast<int>(std::floor((x - x0) * inv)), 0, nx - 1); }
+    int CellZ(float z) const { return std::clamp(static_cast<int>(std::floor((z - z0) * inv)), 0, nz - 1); }
+
+    void Build(const std::vector<Bounds>& bounds) {
+        dirty = false;
+        items.clear();
+        everywhere.clear();
+        seen.assign(bounds.size(), 0);
+        visit = 0;
+        float lx = INFINITY, lz = INFINITY, hx = -INFINITY, hz = -INFINITY;
+        for (const Bounds& b : bounds)
+            if (b.solid) {
+                lx = std::min(lx, b.lo.x), lz = std::min(lz, b.lo.z);
+                hx = std::max(hx, b.hi.x), hz = std::max(hz, b.hi.z);
+            }
+        if (!(lx <= hx)) {
+            nx = nz = 0;
+            first.assign(1, 0);
+            return;
+        }
+        cell = std::max({kCell, (hx - lx) / kMaxSide, (hz - lz) / kMaxSide});
+        inv = 1 / cell;
+        x0 = lx;
+        z0 = lz;
+        nx = std::clamp(static_cast<int>(std::ceil((hx - lx) * inv)), 1, kMaxSide);
+        nz = std::clamp(static_cast<int>(std::ceil((hz - lz) * inv)), 1, kMaxSide);
+        first.assign(static_cast<size_t>(nx) * nz + 1, 0);
+        // Counting sort of the ids into their cells, in id order within each.
+        auto spans = [&](const Bounds& b, int& ax, int& az, int& bx, int& bz) {
+            ax = CellX(b.lo.x), az = CellZ(b.lo.z), bx = CellX(b.hi.x), bz = CellZ(b.hi.z);
+            return (bx - ax + 1) * (bz - az + 1) <= kMaxCellsEach;
+        };
+        for (size_t id = 0; id < bounds.size(); ++id) {
+            int ax, az, bx, bz;
+            if (!bounds[id].solid) continue;
+            if (!spans(bounds[id], ax, az, bx, bz)) {
+                everywhere.push_back(static_cast<int>(id));
+                continue;
+            }
+            for (int x = ax; x <= bx; ++x)
+                for (int z = az; z <= bz; ++z)
+                    ++first[static_cast<size_t>(x) * nz + z + 1];
+        }
+        for (size_t c = 1; c < first.size(); ++c)
+            first[c] += first[c - 1];
+        items.resize(first.back());
+        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        for (size_t id = 0; id < bounds.size(); ++id) {
+            int ax, az, bx, bz;
+            if (!bounds[id].solid || !spans(bounds[id], ax, az, bx, bz)) continue;
+            for (int x = ax; x <= bx; ++x)
+                for (int z = az; z <= bz; ++z)
+                    items[fill[static_cast<size_t>(x) * nz + z]++] = static_cast<int>(id);
+        }
+    }
 };
 
 struct StaticWorld::Entry {
@@ -116,7 +184,7 @@ struct StaticWorld::Entry {
     bool rebuild = true;
 };
 
-StaticWorld::StaticWorld() : bt_(std::make_unique<Bullet>()) {}
+StaticWorld::StaticWorld() : bt_(std::make_unique<Bullet>()), grid_(std::make_unique<Grid>()) {}
 
 StaticWorld::~StaticWorld() {
     for (auto& e : entries_)
@@ -135,6 +203,7 @@ int StaticWorld::Add(Collider* owner, const StaticShape& shape) {
     } else {
         id = static_cast<int>(entries_.size());
         entries_.emplace_back();
+        bounds_.emplace_back();
     }
     auto e = std::make_unique<Entry>();
     e->id = id;
@@ -161,6 +230,7 @@ void StaticWorld::Remove(int id) {
     if (slot->inWorld) bt_->world.removeCollisionObject(slot->object.get());
     if (slot->shape.kind == StaticShape::Kind::Plane)
         planes_.erase(std::remove(planes_.begin(), planes_.end(), id), planes_.end());
+    SetBounds(id, {});
     slot.reset();
     free_.push_back(id);
     --live_;
@@ -244,6 +314,7 @@ void StaticWorld::Place(Entry& e) {
     if (!e.btShape) { // an empty mesh collides with nothing
         if (e.inWorld) bt_->world.removeCollisionObject(e.object.get());
         e.inWorld = false;
+        SetBounds(e.id, {});
         return;
     }
     if (!e.object) {
@@ -259,29 +330,57 @@ void StaticWorld::Place(Entry& e) {
     } else {
         bt_->world.updateSingleAabb(e.object.get());
     }
+    // Bullet's bounds, margins and all: what its broadphase found shapes by.
+    const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+    SetBounds(e.id, {Rv(proxy->m_aabbMin), Rv(proxy->m_aabbMax), true});
+}
+
+void StaticWorld::SetBounds(int id, const Bounds& b) {
+    Bounds& old = bounds_[static_cast<size_t>(id)];
+    if (old.solid == b.solid && Same(old.lo, b.lo) && Same(old.hi, b.hi)) return;
+    old = b;
+    grid_->dirty = true;
 }
 
 void StaticWorld::Query(Vector3 lo, Vector3 hi, std::vector<int>& out) const {
-    CollectIds cb;
-    cb.out = &out;
-    bt_->broadphase.aabbTest(Bt(lo), Bt(hi), cb);
+    Grid& g = *grid_;
+    if (g.dirty) g.Build(bounds_);
+    if (++g.visit == 0) { // the marks wrapped round: start them afresh
+        std::fill(g.seen.begin(), g.seen.end(), 0u);
+        g.visit = 1;
+    }
+    if (g.nx > 0 && hi.x >= g.x0 && hi.z >= g.z0 && lo.x <= g.x0 + g.nx * g.cell &&
+        lo.z <= g.z0 + g.nz * g.cell) {
+        const int ax = g.CellX(lo.x), az = g.CellZ(lo.z), bx = g.CellX(hi.x), bz = g.CellZ(hi.z);
+        for (int x = ax; x <= bx; ++x)
+            for (int z = az; z <= bz; ++z) {
+                const size_t c = static_cast<size_t>(x) * g.nz + z;
+                for (uint32_t k = g.first[c]; k < g.first[c + 1]; ++k) {
+                    const int id = g.items[k];
+                    if (g.seen[static_cast<size_t>(id)] == g.visit) continue;
+                    g.seen[static_cast<size_t>(id)] = g.visit;
+                    if (Touches(id, lo, hi)) out.push_back(id);
+                }
+            }
+    }
+    for (int id : g.everywhere)
+        if (Touches(id, lo, hi)) out.push_back(id);
     for (int id : planes_)
         if (Touches(id, lo, hi)) out.push_back(id);
 }
 
 bool StaticWorld::Touches(int id, Vector3 lo, Vector3 hi) const {
+    const Bounds& b = bounds_[static_cast<size_t>(id)];
+    if (b.solid)
+        return b.lo.x <= hi.x && b.hi.x >= lo.x && b.lo.y <= hi.y && b.hi.y >= lo.y && b.lo.z <= hi.z &&
+               b.hi.z >= lo.z;
     const Entry& e = *entries_[static_cast<size_t>(id)];
-    if (e.shape.kind == StaticShape::Kind::Plane) {
-        const Vector3 mid = (lo + hi) * 0.5f, ext = (hi - lo) * 0.5f;
-        const HalfSpace& h = e.plane;
-        return Vector3::Dot(h.normal, mid) - (std::fabs(h.normal.x) * ext.x + std::fabs(h.normal.y) * ext.y +
-                                              std::fabs(h.normal.z) * ext.z) <=
-               h.offset;
-    }
-    if (!e.inWorld) return false;
-    const btBroadphaseProxy* p = e.object->getBroadphaseHandle();
-    return p->m_aabbMin.x() <= hi.x && p->m_aabbMax.x() >= lo.x && p->m_aabbMin.y() <= hi.y &&
-           p->m_aabbMax.y() >= lo.y && p->m_aabbMin.z() <= hi.z && p->m_aabbMax.z() >= lo.z;
+    if (e.shape.kind != StaticShape::Kind::Plane) return false;
+    const Vector3 mid = (lo + hi) * 0.5f, ext = (hi - lo) * 0.5f;
+    const HalfSpace& h = e.plane;
+    return Vector3::Dot(h.normal, mid) - (std::fabs(h.normal.x) * ext.x + std::fabs(h.normal.y) * ext.y +
+                                          std::fabs(h.normal.z) * ext.z) <=
+           h.offset;
 }
 
 bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, Vector3 delta,

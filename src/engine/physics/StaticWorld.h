@@ -1,12 +1,12 @@
 #pragma once
 // The static colliders of one physics world. Boxes and triangle meshes are Bullet objects in a
-// btCollisionWorld (no rigid bodies), whose dynamic AABB tree finds the ones near a query; ground
-// planes are half-spaces kept beside them. Sweeps are closed-form: planes and upright boxes
-// directly, tilted boxes in their own frame, meshes triangle by triangle among the few that a
-// grid of their own finds near the sweep. A tilted box is swept as Bullet sees it, its edges
-// rounded by Bullet's collision margin, so that the closed form and Bullet's convex cast, kept as
-// the fallback and as the reference, agree. Internal to the physics world; Bullet types stay in
-// the .cpp. Units: metres; sweep fractions 0..1.
+// btCollisionWorld (no rigid bodies), which gives their bounds; a flat grid of those bounds over
+// the ground finds the ones near a query; ground planes are half-spaces kept beside them. Sweeps are
+// closed-form: planes and upright boxes directly, tilted boxes in their own frame, meshes triangle by
+// triangle among the few that a grid of their own finds near the sweep. A tilted box is swept as Bullet sees
+// it, its edges rounded by Bullet's collision margin, so that the closed form and Bullet's convex cast, kept
+// as the fallback and as the reference, agree. Internal to the physics world; Bullet types stay in the .cpp.
+// Units: metres; sweep fractions 0..1.
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
@@ -76,9 +76,17 @@ public:
 private:
     struct Entry;
     struct Bullet;
+    struct Grid;
+    struct Bounds {
+        Vector3 lo, hi;
+        bool solid = false; // a box or a non-empty mesh: in the grid
+    };
     void Place(Entry& e);
+    void SetBounds(int id, const Bounds& b);
     std::unique_ptr<Bullet> bt_;
+    std::unique_ptr<Grid> grid_;
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<Bounds> bounds_; // by id, read by every query
     std::vector<int> free_;
     std::vector<int> planes_;
     size_t live_ = 0;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -163,6 +164,55 @@ TEST_F(StaticSweeps, MeshesMeetCapsulesWhereBulletDoes) {
         statics.Remove(id);
     }
     s.Expect();
+}
+
+// The grid that finds statics near a query, against a look at every one of them: colliders small
+// and vast, near and far apart, added, moved and removed.
+TEST_F(StaticSweeps, QueriesFindEveryColliderWhoseBoundsTheyTouch) {
+    std::vector<std::pair<int, engine::SceneObject*>> live;
+    auto add = [&] {
+        auto* o = e.CreateObject("Box");
+        const float spread = rng.Range(0, 4) == 0 ? 3000.0f : 60.0f;
+        o->transform().SetPosition(
+            {rng.Range(-spread, spread), rng.Range(-5.0f, 5.0f), rng.Range(-spread, spread)});
+        o->transform().SetRotation(Quaternion::AngleAxis(rng.Range(-30.0f, 30.0f), RandomUnit()));
+        const float size = rng.Range(0, 10) == 0 ? 2000.0f : rng.Range(0.2f, 20.0f);
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->SetSize({size, rng.Range(0.2f, 5.0f), rng.Range(0.2f, 20.0f)});
+        StaticShape desc;
+        desc.kind = StaticShape::Kind::Box;
+        desc.size = box->size();
+        live.push_back({statics.Add(box, desc), o});
+    };
+    for (int i = 0; i < 60; ++i)
+        add();
+    int checked = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int action = rng.Range(0, 10);
+        if (action == 0) {
+            add();
+        } else if (action == 1 && !live.empty()) {
+            const size_t k = static_cast<size_t>(rng.Range(0, static_cast<int>(live.size())));
+            statics.Remove(live[k].first);
+            live.erase(live.begin() + static_cast<long>(k));
+        } else if (action == 2 && !live.empty()) {
+            const auto& [id, o] = live[static_cast<size_t>(rng.Range(0, static_cast<int>(live.size())))];
+            o->transform().SetPosition(o->transform().position() + RandomUnit() * rng.Range(0.0f, 100.0f));
+            statics.SyncPlacement(id);
+        } else {
+            const Vector3 at{rng.Range(-200.0f, 200.0f), rng.Range(-5.0f, 5.0f), rng.Range(-200.0f, 200.0f)};
+            const Vector3 reach{rng.Range(0.0f, 30.0f), rng.Range(0.0f, 3.0f), rng.Range(0.0f, 30.0f)};
+            std::vector<int> found, expected;
+            statics.Query(at - reach, at + reach, found);
+            for (const auto& [id, o] : live)
+                if (statics.Touches(id, at - reach, at + reach)) expected.push_back(id);
+            std::sort(found.begin(), found.end());
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(found, expected) << "step " << step;
+            checked += !expected.empty();
+        }
+    }
+    EXPECT_GT(checked, 50);
 }
 
 } // namespace
