@@ -422,10 +422,27 @@ SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, Vector3 half, cons
     return SweepOutcome::Hit;
 }
 
-SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Vector3 b, Vector3 v,
+Vector3 TriangleNormal(Vector3 a, Vector3 b, Vector3 v) {
+    const V tri[3] = {a, b, v};
+    return UnitNormal(tri);
+}
+
+SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Vector3 b, Vector3 v, Vector3 n,
                                   ConvexContact& out) {
     const V tri[3] = {a, b, v};
-    const V n = UnitNormal(tri);
+    float clear[2]; // signed distance of each end's centre to the plane, at the start
+    {
+        // The swept capsule is its segment's parallelogram grown by the radius: when all four
+        // corners stay the radius clear of the triangle's plane on one side, it never reaches it
+        // (the usual case of ground under a walking capsule).
+        const V p0 = c.center - c.axis * c.halfSegment - a, p1 = c.center + c.axis * c.halfSegment - a;
+        const float s0 = Dot(p0, n), s1 = Dot(p1, n), dn = Dot(d, n);
+        const float lo = std::min({s0, s1, s0 + dn, s1 + dn}), hi = std::max({s0, s1, s0 + dn, s1 + dn});
+        if (lo >= c.radius || hi <= -c.radius) return SweepOutcome::Miss;
+        clear[0] = s0;
+        clear[1] = s1;
+    }
+    const float dn = Dot(d, n);
     if (TriangleOverlap(c, tri, n, &out.normal, &out.point)) {
         out.t = 0;
         return SweepOutcome::Inside;
@@ -440,10 +457,13 @@ SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Ve
     Earliest best;
     const V p0 = c.center - c.axis * c.halfSegment;
     for (int k = 0; k < (c.halfSegment > 0 ? 2 : 1); ++k) {
+        // An end sphere that stays the radius clear of the plane on one side meets nothing here.
+        const float d0 = clear[k];
+        if (std::min(d0, d0 + dn) >= c.radius || std::max(d0, d0 + dn) <= -c.radius) continue;
         const V end = k == 0 ? p0 : c.center + c.axis * c.halfSegment;
-        // The face, offset by the radius on either side...
+        // The face, offset by the radius on either side: where it is met inside the triangle, the
+        // sphere enters the rounded triangle there, before any of its rim...
         if (n != V::zero()) {
-            const float d0 = Dot(end - a, n), dn = Dot(d, n);
             float t = -1, side = 1;
             if (d0 > c.radius && dn < 0) {
                 t = (c.radius - d0) / dn;
@@ -453,10 +473,13 @@ SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Ve
             }
             if (t >= 0 && t <= 1) {
                 const V x = end + d * t - n * (side * c.radius);
-                if (InsideTriangle(x, tri, n)) best.Offer(t, n * side, x);
+                if (InsideTriangle(x, tri, n)) {
+                    best.Offer(t, n * side, x);
+                    continue;
+                }
             }
         }
-        // ...and its rim: the edges rounded into capsules, which include the corners.
+        // ...else at its rim: the edges rounded into capsules, which include the corners.
         for (int i = 0; i < 3; ++i)
             PointAgainstEdgeCapsule(end, d, tri[i], along[i], length[i], c.radius, best);
     }
@@ -476,9 +499,9 @@ bool CapsuleOverlapsBox(const AxisCapsule& c, Vector3 half, const BoxAxes& axes)
     return BoxOverlap(c, half, axes, nullptr, nullptr);
 }
 
-bool CapsuleOverlapsTriangle(const AxisCapsule& c, Vector3 a, Vector3 b, Vector3 v) {
+bool CapsuleOverlapsTriangle(const AxisCapsule& c, Vector3 a, Vector3 b, Vector3 v, Vector3 n) {
     const V tri[3] = {a, b, v};
-    return TriangleOverlap(c, tri, UnitNormal(tri), nullptr, nullptr);
+    return TriangleOverlap(c, tri, n, nullptr, nullptr);
 }
 
 } // namespace engine::physics

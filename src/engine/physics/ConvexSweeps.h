@@ -48,13 +48,15 @@ struct ConvexContact {
 SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, Vector3 half, const BoxAxes& axes,
                              ConvexContact& out);
 
-// The same against the triangle abc, solid from both sides.
-SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Vector3 b, Vector3 v,
+// The same against the triangle abc, solid from both sides; n is its TriangleNormal.
+SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Vector3 b, Vector3 v, Vector3 n,
                                   ConvexContact& out);
+// Unit normal of abc by the right hand; zero for a triangle with no area.
+Vector3 TriangleNormal(Vector3 a, Vector3 b, Vector3 v);
 
 // Whether the capsule and the shape are closer than the capsule's radius.
 bool CapsuleOverlapsBox(const AxisCapsule& c, Vector3 half, const BoxAxes& axes);
-bool CapsuleOverlapsTriangle(const AxisCapsule& c, Vector3 a, Vector3 b, Vector3 v);
+bool CapsuleOverlapsTriangle(const AxisCapsule& c, Vector3 a, Vector3 b, Vector3 v, Vector3 n);
 
 // Squared distance between the segments p1 + s·d1 and p2 + u·d2 (s, u in [0, 1]) and their closest
 // points (Ericson, Real-Time Collision Detection, 5.1.9).

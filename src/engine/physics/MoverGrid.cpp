@@ -20,8 +20,8 @@ int MoverGrid::CellCoord(float v) const {
 uint32_t MoverGrid::SlotOf(Vector3 p) const {
     if (!IsFinite(p)) return kNowhere;
     const int x = CellCoord(p.x) - originX_, z = CellCoord(p.z) - originZ_;
-    if (x < 0 || x >= kSide || z < 0 || z >= kSide) return kOutside;
-    return static_cast<uint32_t>(x * kSide + z);
+    if (x < 0 || x >= side_ || z < 0 || z >= side_) return kOutside;
+    return static_cast<uint32_t>(x * side_ + z);
 }
 
 void MoverGrid::Insert(uint32_t id, uint32_t slot) {
@@ -44,21 +44,39 @@ void MoverGrid::Erase(uint32_t id) {
 }
 
 void MoverGrid::Recentre() {
-    // Around the middle of the movers' cells, then every mover in its cell again.
+    // Over all the movers' cells with one to spare on each side, when a window that wide is not
+    // too big; else as wide as allowed, around their middle. Then every mover in its cell again.
     double sx = 0, sz = 0;
-    int counted = 0;
+    int counted = 0, lx = 0, hx = 0, lz = 0, hz = 0;
     for (const Capsule& s : shapes_)
         if (IsFinite(s.center)) {
-            sx += CellCoord(s.center.x);
-            sz += CellCoord(s.center.z);
+            const int cx = CellCoord(s.center.x), cz = CellCoord(s.center.z);
+            lx = counted ? std::min(lx, cx) : cx, hx = counted ? std::max(hx, cx) : cx;
+            lz = counted ? std::min(lz, cz) : cz, hz = counted ? std::max(hz, cz) : cz;
+            sx += cx;
+            sz += cz;
             ++counted;
         }
     if (counted == 0) return;
-    for (auto& list : cells_)
-        list.clear();
+    const double span = std::max(static_cast<double>(hx) - lx, static_cast<double>(hz) - lz) + 3;
+    int side = kMinSide;
+    while (side < span && side < kMaxSide)
+        side *= 2;
+    if (side >= span) {
+        originX_ = static_cast<int>((static_cast<double>(lx) + hx) / 2) - side / 2;
+        originZ_ = static_cast<int>((static_cast<double>(lz) + hz) / 2) - side / 2;
+    } else {
+        originX_ = static_cast<int>(std::lround(sx / counted)) - side / 2;
+        originZ_ = static_cast<int>(std::lround(sz / counted)) - side / 2;
+    }
+    if (side != side_) {
+        side_ = side;
+        cells_.assign(static_cast<size_t>(side) * side, {});
+    } else {
+        for (auto& list : cells_)
+            list.clear();
+    }
     outside_.clear();
-    originX_ = static_cast<int>(std::lround(sx / counted)) - kSide / 2;
-    originZ_ = static_cast<int>(std::lround(sz / counted)) - kSide / 2;
     for (uint32_t id = 0; id < shapes_.size(); ++id)
         Insert(id, SlotOf(shapes_[id].center));
     // A crowd wider than the window keeps some outside wherever it is centred: look again only
@@ -68,9 +86,9 @@ void MoverGrid::Recentre() {
 
 uint32_t MoverGrid::Add(CharacterController* owner, const Capsule& s) {
     if (!anchored_ && IsFinite(s.center)) {
-        cells_.resize(static_cast<size_t>(kSide) * kSide);
-        originX_ = CellCoord(s.center.x) - kSide / 2;
-        originZ_ = CellCoord(s.center.z) - kSide / 2;
+        cells_.resize(static_cast<size_t>(side_) * side_);
+        originX_ = CellCoord(s.center.x) - side_ / 2;
+        originZ_ = CellCoord(s.center.z) - side_ / 2;
         anchored_ = true;
     }
     const auto id = static_cast<uint32_t>(shapes_.size());
@@ -79,6 +97,8 @@ uint32_t MoverGrid::Add(CharacterController* owner, const Capsule& s) {
     slots_.push_back(kNowhere);
     index_.push_back(0);
     Insert(id, anchored_ ? SlotOf(s.center) : kNowhere);
+    // Queries look through the outside list every time: keep it short.
+    if (slots_[id] == kOutside && outside_.size() > recentreAt_) Recentre();
     maxRadius_ = std::max(maxRadius_, s.radius);
     maxHalfSegment_ = std::max(maxHalfSegment_, s.halfSegment);
     return id;
@@ -108,7 +128,7 @@ CharacterController* MoverGrid::Remove(uint32_t id) {
 void MoverGrid::Update(uint32_t id, const Capsule& s) {
     shapes_[id] = s;
     if (!anchored_ && IsFinite(s.center)) {
-        cells_.resize(static_cast<size_t>(kSide) * kSide);
+        cells_.resize(static_cast<size_t>(side_) * side_);
         anchored_ = true;
         Recentre();
     } else {
@@ -116,7 +136,6 @@ void MoverGrid::Update(uint32_t id, const Capsule& s) {
         if (slot != slots_[id]) {
             Erase(id);
             Insert(id, slot);
-            // Queries look through the outside list every time: keep it short.
             if (slot == kOutside && outside_.size() > recentreAt_) Recentre();
         }
     }

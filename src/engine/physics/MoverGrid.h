@@ -2,10 +2,10 @@
 // The character capsules of one physics world, kept in a dense array (so the closed-form tests
 // against neighbours walk contiguous memory) and bucketed by a uniform grid over the ground plane
 // (x, z), so that finding the neighbours of a move or a sweep costs a few cells whatever the number
-// of capsules. The grid is a flat window of cells, indexed directly, centred where the capsules
-// are; the few that wander beyond it are kept in one list that queries reaching outside the window
-// also look through (the window is centred again when too many have). Internal to the physics
-// world. Units: metres.
+// of capsules. The grid is a flat window of cells, indexed directly, over where the capsules are
+// (64 cells a side, up to 512 for a crowd that spreads wider); the few that wander beyond it are
+// kept in one list that queries reaching outside the window also look through, and the window is
+// laid anew over the crowd when that list grows. Internal to the physics world. Units: metres.
 #include "engine/math/Vector3.h"
 #include "engine/physics/CollisionQuery.h"
 
@@ -62,10 +62,10 @@ public:
     }
 
 private:
-    static constexpr int kSide = 64;                    // window of kSide × kSide cells
-    static constexpr uint32_t kOutside = kSide * kSide; // slot value: in the outside list
-    static constexpr uint32_t kNowhere = kOutside + 1;  // at a non-finite place: in no cell
-    static constexpr size_t kRecentreAt = 16;           // movers outside before centring anew
+    static constexpr int kMinSide = 64, kMaxSide = 512; // cells along each side of the window
+    static constexpr uint32_t kOutside = ~1u;           // slot value: in the outside list
+    static constexpr uint32_t kNowhere = ~0u;           // at a non-finite place: in no cell
+    static constexpr size_t kRecentreAt = 16;           // movers outside before the window moves
 
     int CellCoord(float v) const;
     uint32_t SlotOf(Vector3 p) const;
@@ -80,8 +80,9 @@ private:
     std::vector<CharacterController*> owners_;
     std::vector<uint32_t> slots_;              // window cell of each mover, or kOutside, kNowhere
     std::vector<uint32_t> index_;              // index of each mover in its cell's list (or the outside list)
-    std::vector<std::vector<uint32_t>> cells_; // kSide², x-major
+    std::vector<std::vector<uint32_t>> cells_; // side_², x-major
     std::vector<uint32_t> outside_;
+    int side_ = kMinSide;
     int originX_ = 0, originZ_ = 0; // cell coordinates of the window's first cell
     bool anchored_ = false;
     size_t recentreAt_ = kRecentreAt;
@@ -92,11 +93,11 @@ private:
 template <class F> void MoverGrid::ForCells(float x0, float z0, float x1, float z1, F&& f) const {
     if (!(x0 <= x1) || !(z0 <= z1) || !anchored_) return;
     const int cx0 = CellCoord(x0), cx1 = CellCoord(x1), cz0 = CellCoord(z0), cz1 = CellCoord(z1);
-    const int wx0 = std::max(cx0, originX_), wx1 = std::min(cx1, originX_ + kSide - 1);
-    const int wz0 = std::max(cz0, originZ_), wz1 = std::min(cz1, originZ_ + kSide - 1);
+    const int wx0 = std::max(cx0, originX_), wx1 = std::min(cx1, originX_ + side_ - 1);
+    const int wz0 = std::max(cz0, originZ_), wz1 = std::min(cz1, originZ_ + side_ - 1);
     for (int cx = wx0; cx <= wx1; ++cx)
         for (int cz = wz0; cz <= wz1; ++cz) {
-            const auto cell = static_cast<int32_t>((cx - originX_) * kSide + (cz - originZ_));
+            const auto cell = static_cast<int32_t>((cx - originX_) * side_ + (cz - originZ_));
             if (!cells_[static_cast<size_t>(cell)].empty())
                 f(CellView{static_cast<float>(cx) * cellSize_, static_cast<float>(cz) * cellSize_, cell});
         }

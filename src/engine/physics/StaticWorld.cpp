@@ -173,9 +173,11 @@ struct StaticWorld::Entry {
     BoxAxes axes; // of an upright capsule in a tilted box's frame
     // Plane.
     HalfSpace plane;
-    // Mesh: scaled local vertices and their triangles, and the grid that finds them.
+    // Mesh: scaled local vertices, their triangles with their unit normals, and the grid that
+    // finds them.
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
+    std::vector<Vector3> normals;
     TriangleGrid grid;
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionShape> btShape;
@@ -304,6 +306,11 @@ void StaticWorld::Place(Entry& e) {
                                         Bt(e.vertices[static_cast<size_t>(e.triangles[i + 2])]));
                 e.btShape = std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
             }
+            e.normals.clear();
+            for (size_t i = 0; i + 2 < e.triangles.size(); i += 3)
+                e.normals.push_back(TriangleNormal(e.vertices[static_cast<size_t>(e.triangles[i])],
+                                                   e.vertices[static_cast<size_t>(e.triangles[i + 1])],
+                                                   e.vertices[static_cast<size_t>(e.triangles[i + 2])]));
             e.grid.Build(e.vertices, e.triangles);
         }
         break;
@@ -438,7 +445,8 @@ bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, V
                            const SweepOutcome r =
                                SweepCapsuleTriangle(c, d, e.vertices[static_cast<size_t>(e.triangles[i])],
                                                     e.vertices[static_cast<size_t>(e.triangles[i + 1])],
-                                                    e.vertices[static_cast<size_t>(e.triangles[i + 2])], k);
+                                                    e.vertices[static_cast<size_t>(e.triangles[i + 2])],
+                                                    e.normals[static_cast<size_t>(tri)], k);
                            if (r == SweepOutcome::Miss ||
                                (r == SweepOutcome::Inside && Vector3::Dot(k.normal, d) >= -kApproach))
                                return;
@@ -539,7 +547,8 @@ bool StaticWorld::CapsuleOverlaps(int id, Vector3 c, float radius, float halfSeg
             const size_t i = static_cast<size_t>(tri) * 3;
             if (!found && CapsuleOverlapsTriangle(cap, e.vertices[static_cast<size_t>(e.triangles[i])],
                                                   e.vertices[static_cast<size_t>(e.triangles[i + 1])],
-                                                  e.vertices[static_cast<size_t>(e.triangles[i + 2])]))
+                                                  e.vertices[static_cast<size_t>(e.triangles[i + 2])],
+                                                  e.normals[static_cast<size_t>(tri)]))
                 found = true;
         });
         return found;
