@@ -11,6 +11,10 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
                                                                    maxDistance, layerMask);
 }
 
+bool Physics::CheckCapsule(Vector3 bottom, Vector3 top, float radius, uint32_t layerMask) {
+    return Engine::Current().GetService<PhysicsWorld>().CheckCapsule(bottom, top, radius, layerMask);
+}
+
 void Physics::SyncTransforms() {
     Engine::Current().GetService<PhysicsWorld>().SyncTransforms();
 }

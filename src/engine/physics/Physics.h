@@ -21,6 +21,9 @@ struct Physics {
     // its start are not reported. False (and `hit` cleared) when nothing is met.
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                            float maxDistance = Mathf::Infinity, uint32_t layerMask = AllLayers);
+    // Whether an upright capsule (the centres of its end spheres, bottom and top) touches a collider
+    // on the layers in `layerMask`. See PhysicsWorld::CheckCapsule.
+    static bool CheckCapsule(Vector3 bottom, Vector3 top, float radius, uint32_t layerMask = AllLayers);
     static void SyncTransforms();
 };
 

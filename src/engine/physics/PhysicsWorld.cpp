@@ -241,4 +241,20 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
     return true;
 }
 
+bool PhysicsWorld::CheckCapsule(Vector3 bottom, Vector3 top, float radius, uint32_t layerMask) {
+    if (!physics::IsFinite(bottom) || !physics::IsFinite(top) || !std::isfinite(radius) || radius < 0) {
+        Log::Errorf("Physics.CheckCapsule: bottom ({}, {}, {}), top ({}, {}, {}), radius {} make no capsule",
+                    bottom.x, bottom.y, bottom.z, top.x, top.y, top.z, radius);
+        return false;
+    }
+    if (std::fabs(top.x - bottom.x) > 1e-4f || std::fabs(top.z - bottom.z) > 1e-4f || top.y < bottom.y) {
+        Log::Errorf("Physics.CheckCapsule: only upright capsules are checked (top ({}, {}, {}) is not above "
+                    "bottom ({}, {}, {}))",
+                    top.x, top.y, top.z, bottom.x, bottom.y, bottom.z);
+        return false;
+    }
+    impl_->EnsureSynced();
+    return WorldQuery(*impl_, layerMask).Overlaps({(bottom + top) * 0.5f, radius, 0.5f * (top.y - bottom.y)});
+}
+
 } // namespace engine

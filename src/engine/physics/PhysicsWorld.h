@@ -15,8 +15,9 @@ class Collider;
 
 // The collision world of one engine (an engine service: Engine::GetService<PhysicsWorld>()), made
 // on first use and destroyed with its engine. It holds the static colliders (on Bullet's collision
-// module) and the character capsules (closed-form, bucketed in a grid over the ground), and answers
-// moves and sweeps. There are no rigid bodies: nothing moves unless a character is told to.
+// module, swept in closed form) and the character capsules (closed-form, bucketed in a grid over
+// the ground), and answers moves and sweeps: CharacterMotion moves a capsule through a WorldQuery.
+// There are no rigid bodies: nothing moves unless a character is told to.
 //
 // Placement written to transforms from outside is picked up before every move and sweep (position
 // and scale at once; a static collider's rotation at the start of the next frame). A capsule's
@@ -35,6 +36,12 @@ public:
     // distance find nothing.
     bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                     uint32_t layerMask);
+
+    // Whether the upright capsule around the segment from `bottom` to `top` (the centres of its end
+    // spheres; the same point for a sphere) touches a collider on the layers of `layerMask`: is
+    // there room here. A capsule that is not upright (top not straight above bottom), a negative or
+    // non-finite radius or place are refused with a logged error and find nothing.
+    bool CheckCapsule(Vector3 bottom, Vector3 top, float radius, uint32_t layerMask);
 
     // Re-reads every collider's transform (rotations included) and every capsule's fields now.
     void SyncTransforms();

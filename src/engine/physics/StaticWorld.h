@@ -1,12 +1,13 @@
 #pragma once
 // The static colliders of one physics world. Boxes and triangle meshes are Bullet objects in a
 // btCollisionWorld (no rigid bodies), which gives their bounds; a flat grid of those bounds over
-// the ground finds the ones near a query; ground planes are half-spaces kept beside them. Sweeps are
-// closed-form: planes and upright boxes directly, tilted boxes in their own frame, meshes triangle by
-// triangle among the few that a grid of their own finds near the sweep. A tilted box is swept as Bullet sees
-// it, its edges rounded by Bullet's collision margin, so that the closed form and Bullet's convex cast, kept
-// as the fallback and as the reference, agree. Internal to the physics world; Bullet types stay in the .cpp.
-// Units: metres; sweep fractions 0..1.
+// the ground finds the ones near a query; ground planes are half-spaces kept beside them.
+//
+// Sweeps are closed-form: planes and upright boxes directly, tilted boxes in their own frame,
+// meshes triangle by triangle among the few that a grid of their own finds near the sweep. A
+// tilted box is swept as Bullet sees it, its edges rounded by Bullet's collision margin, so that
+// the closed form and Bullet's convex cast, kept as the fallback and as the reference, agree.
+// Internal to the physics world; Bullet types stay in the .cpp. Units: metres; sweep fractions 0..1.
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 

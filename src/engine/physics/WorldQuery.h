@@ -1,9 +1,8 @@
 #pragma once
-// The physics world answering a CollisionQuery: static colliders (closed-form sweeps among the
-// ones Bullet's AABB tree finds near the query) and the character capsules (closed-form, among the
-// ones the grid finds). A query sees the colliders on its layers and never the one capsule it is
-// made for, so a mover does not collide with itself. Internal to the physics world; short-lived:
-// made for one move or one sweep, on the stack.
+// The physics world answering a CollisionQuery: static colliders and character capsules, each
+// swept in closed form among the ones their grids find near the query. A query sees the colliders on its
+// layers and never the one capsule it is made for, so a mover does not collide with itself. Internal to the
+// physics world; short-lived: made for one move or one sweep, on the stack.
 #include "engine/physics/CollisionQuery.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 

@@ -132,4 +132,60 @@ TEST_F(SphereCasts, BadQueriesAndBadMeshesFindNothing) {
     EXPECT_FALSE(Physics::SphereCast({0.2f, 5, 0.2f}, 0.1f, {0, -1, 0}, hit, 10));
 }
 
+TEST_F(SphereCasts, CheckCapsuleTellsWhetherThereIsRoom) {
+    engine::LogCapture log;
+    Ground();
+    Box({3, 1, 0}, {1, 2, 1}); // its face at x = 2.5
+    Ramp(2, 30, 4, RampKind::Mesh, 20);
+    Ramp(2, 30, 4, RampKind::TiltedBox, 40);
+    auto* other = Standing("Other", 6, 0, kEnemies);
+    struct Case {
+        const char* what;
+        Vector3 bottom, top;
+        float radius;
+        bool touches;
+    };
+    const float rad = 30 * 3.14159265f / 180;
+    // A sphere over the ramps' slope at x = 4, its centre 0.5 m from the slope plus 1 cm.
+    const float overSlope = 2 * std::tan(rad) + (0.5f + 0.01f) / std::cos(rad);
+    const float besideOther = 6 - kRadius - 0.4f;
+    const Case cases[] = {
+        {"clear of the ground by 10 cm", {0, 0.5f, 0}, {0, 1.5f, 0}, 0.4f, false},
+        {"into the ground", {0, 0.5f, 0}, {0, 1.5f, 0}, 0.6f, true},
+        {"a sphere clear of the ground", {0, 1, 0}, {0, 1, 0}, 0.99f, false},
+        {"clear of the box's face", {2, 1, 0}, {2, 2, 0}, 0.49f, false},
+        {"against the box's face", {2, 1, 0}, {2, 2, 0}, 0.51f, true},
+        {"over the box, its bottom end clear", {3, 2.5f, 0}, {3, 4, 0}, 0.49f, false},
+        {"on the box", {3, 2.5f, 0}, {3, 4, 0}, 0.51f, true},
+        {"over the mesh slope", {4, overSlope, 20}, {4, overSlope, 20}, 0.5f, false},
+        {"on the mesh slope", {4, overSlope, 20}, {4, overSlope, 20}, 0.52f, true},
+        {"over the tilted box", {4, overSlope, 40}, {4, overSlope, 40}, 0.5f, false},
+        {"on the tilted box", {4, overSlope, 40}, {4, overSlope, 40}, 0.52f, true},
+        {"beside another character",
+         {besideOther - 0.01f, 1, 0},
+         {besideOther - 0.01f, 1.5f, 0},
+         0.4f,
+         false},
+        {"against another character",
+         {besideOther + 0.01f, 1, 0},
+         {besideOther + 0.01f, 1.5f, 0},
+         0.4f,
+         true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Physics::CheckCapsule(c.bottom, c.top, c.radius), c.touches) << c.what;
+    // Only the layers asked for.
+    const Vector3 against{besideOther + 0.01f, 1, 0};
+    EXPECT_TRUE(
+        Physics::CheckCapsule(against, against + Vector3{0, 0.5f, 0}, 0.4f, Physics::LayerBit(kEnemies)));
+    EXPECT_FALSE(Physics::CheckCapsule(against, against + Vector3{0, 0.5f, 0}, 0.4f, Physics::LayerBit(0)));
+    other->SetEnabled(false);
+    EXPECT_FALSE(Physics::CheckCapsule(against, against + Vector3{0, 0.5f, 0}, 0.4f));
+
+    EXPECT_FALSE(Physics::CheckCapsule({0, 0, 0}, {1, 1, 0}, 2));
+    EXPECT_TRUE(log.Contains("only upright capsules are checked"));
+    EXPECT_FALSE(Physics::CheckCapsule({0, std::nanf(""), 0}, {0, 1, 0}, 2));
+    EXPECT_TRUE(log.Contains("make no capsule"));
+}
+
 } // namespace
