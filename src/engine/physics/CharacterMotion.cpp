@@ -42,11 +42,10 @@ bool CharacterMotion::Sweep(Vector3 from, Vector3 delta, SweepHit& hit) const {
 bool CharacterMotion::IsGround(const SweepHit& k) const {
     // Only what touches the lower half of the capsule can carry it, and only walkable faces.
     if (k.normal.y <= 1e-3f) return false;
-    const Vector3 surface = k.surface;
-    if (surface.y < cosSlope_ - 1e-4f) return false;
+    if (k.surface.y < cosSlope_ - 1e-4f) return false;
     // A face met squarely carries it at any height (a slope); a rim or an edge only when it is
     // no more than a step above the feet, or a tall ledge could be stood on by its rim.
-    return Vector3::Dot(surface, k.normal) >= 0.999f || k.point.y <= groundCeiling_;
+    return Vector3::Dot(k.surface, k.normal) >= 0.999f || k.point.y <= groundCeiling_;
 }
 
 Vector3 CharacterMotion::SideSlide(Vector3 c, Vector3 motion) {

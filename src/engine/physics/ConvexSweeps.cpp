@@ -43,6 +43,32 @@ float AxisGap2(V alo, V ahi, V blo, V bhi) {
     return gx * gx + gy * gy + gz * gz;
 }
 
+// The nearest pair of points found so far between the capsule's segment and a shape outside it.
+struct NearestPair {
+    float d2 = INFINITY;
+    V onSegment, onShape;
+    void Offer(float dd, V s, V q) {
+        if (dd >= d2) return;
+        d2 = dd;
+        onSegment = s;
+        onShape = q;
+    }
+    // Whether the capsule of that radius overlaps the shape; with `normal`, also the way out (from
+    // the nearest pair, or by `exit` when the segment all but touches the shape) and the point.
+    template <class Exit> bool Overlaps(float radius, V* normal, V* point, Exit&& exit) const {
+        if (d2 >= radius * radius) return false;
+        if (!normal) return true;
+        const float dist = std::sqrt(d2);
+        if (dist > 1e-6f) {
+            *normal = (onSegment - onShape) / dist;
+            *point = onShape;
+        } else {
+            exit(*normal, *point);
+        }
+        return true;
+    }
+};
+
 // Whether the segment p + s·d (s in [0, 1]) touches the box [-ext, ext].
 bool SegmentTouchesBox(V p, V d, V ext) {
     const float o[3] = {p.x, p.y, p.z}, dir[3] = {d.x, d.y, d.z}, e[3] = {ext.x, ext.y, ext.z};
@@ -197,17 +223,11 @@ bool BoxOverlap(const AxisCapsule& c, V half, const BoxAxes& axes, V* normal, V*
         return true;
     }
     // Outside the box the nearest pair has an end of the segment or an edge of the box in it.
-    float best2 = INFINITY;
-    V onSeg, onBox;
+    NearestPair nearest;
     for (int i = 0; i < (c.halfSegment > 0 ? 2 : 1); ++i) {
         const V end = i == 0 ? p0 : p0 + seg;
         const V q = ClampBox(end, half);
-        const float d2 = (end - q).sqrMagnitude();
-        if (d2 < best2) {
-            best2 = d2;
-            onSeg = end;
-            onBox = q;
-        }
+        nearest.Offer((end - q).sqrMagnitude(), end, q);
     }
     if (c.halfSegment > 0) {
         BoxEdge edges[12];
@@ -215,27 +235,13 @@ bool BoxOverlap(const AxisCapsule& c, V half, const BoxAxes& axes, V* normal, V*
         for (const BoxEdge& e : edges) {
             // An edge further from the segment's bounds than the nearest pair so far cannot hold
             // a nearer one: most are passed over for the price of a few compares.
-            if (AxisGap2(segLo, segHi, e.from, e.from + e.along * e.length) >= best2) continue;
+            if (AxisGap2(segLo, segHi, e.from, e.from + e.along * e.length) >= nearest.d2) continue;
             V cs, cb;
             const float d2 = ClosestSegmentSegment(p0, seg, e.from, e.along * e.length, cs, cb);
-            if (d2 < best2) {
-                best2 = d2;
-                onSeg = cs;
-                onBox = cb;
-            }
+            nearest.Offer(d2, cs, cb);
         }
     }
-    if (best2 >= c.radius * c.radius) return false;
-    if (normal) {
-        const float dist = std::sqrt(best2);
-        if (dist > 1e-6f) {
-            *normal = (onSeg - onBox) / dist;
-            *point = onBox;
-        } else {
-            BoxExit(c, half, axes, *normal, *point);
-        }
-    }
-    return true;
+    return nearest.Overlaps(c.radius, normal, point, [&](V& n, V& p) { BoxExit(c, half, axes, n, p); });
 }
 
 // ---- triangle ----
@@ -301,39 +307,19 @@ bool TriangleOverlap(const AxisCapsule& c, const V v[3], V n, V* normal, V* poin
             return true;
         }
     }
-    float best2 = INFINITY;
-    V onSeg, onTri;
+    NearestPair nearest;
     for (int i = 0; i < (c.halfSegment > 0 ? 2 : 1); ++i) {
         const V end = i == 0 ? p0 : p0 + seg;
         const V q = ClosestOnTriangle(end, v[0], v[1], v[2]);
-        const float d2 = (end - q).sqrMagnitude();
-        if (d2 < best2) {
-            best2 = d2;
-            onSeg = end;
-            onTri = q;
-        }
+        nearest.Offer((end - q).sqrMagnitude(), end, q);
     }
     if (c.halfSegment > 0)
         for (int i = 0; i < 3; ++i) {
             V cs, ct;
             const float d2 = ClosestSegmentSegment(p0, seg, v[i], v[(i + 1) % 3] - v[i], cs, ct);
-            if (d2 < best2) {
-                best2 = d2;
-                onSeg = cs;
-                onTri = ct;
-            }
+            nearest.Offer(d2, cs, ct);
         }
-    if (best2 >= c.radius * c.radius) return false;
-    if (normal) {
-        const float dist = std::sqrt(best2);
-        if (dist > 1e-6f) {
-            *normal = (onSeg - onTri) / dist;
-            *point = onTri;
-        } else {
-            TriangleExit(c, v, n, *normal, *point);
-        }
-    }
-    return true;
+    return nearest.Overlaps(c.radius, normal, point, [&](V& out, V& p) { TriangleExit(c, v, n, out, p); });
 }
 
 } // namespace
