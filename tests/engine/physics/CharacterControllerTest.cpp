@@ -6,10 +6,10 @@
 #include "engine/Log.h"
 #include "engine/Tween.h"
 
+#include "TestNames.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include "TestNames.h"
 
 using namespace physics_test;
 using engine::CollisionFlags;
@@ -136,7 +136,9 @@ TEST_P(Steps, ClimbsOnlyStepsWithinTheStepOffset) {
 INSTANTIATE_TEST_SUITE_P(LowAndHigh, Steps,
                          testing::Values(StepCase{0.2f, true}, StepCase{0.29f, true}, StepCase{0.35f, false},
                                          StepCase{1.0f, false}),
-                         [](const testing::TestParamInfo<StepCase>& p) { return "Height" + testnames::Number(p.param.height); });
+                         [](const testing::TestParamInfo<StepCase>& p) {
+                             return "Height" + testnames::Number(p.param.height);
+                         });
 
 TEST_F(CharacterMoves, WalksDownALowStepWithoutLeavingTheGround) {
     Ground();
