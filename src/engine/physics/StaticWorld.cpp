@@ -95,8 +95,14 @@ struct StaticWorld::Grid {
     std::vector<uint32_t> seen; // per id, the query that last listed it
     uint32_t visit = 0;
 
-    int CellX(float x) const { return std::clamp(static_cast<int>(std::floor((x - x0) * inv)), 0, nx - 1); }
-    int CellZ(float z) const { return std::clamp(static_cast<int>(std::floor((z - z0) * inv)), 0, nz - 1); }
+    // Clamped before the conversion, which far-away or non-finite places would overflow.
+    static int Cell(float v, int n) {
+        const float f = std::floor(v);
+        if (!(f > 0)) return 0;
+        return f >= static_cast<float>(n - 1) ? n - 1 : static_cast<int>(f);
+    }
+    int CellX(float x) const { return Cell((x - x0) * inv, nx); }
+    int CellZ(float z) const { return Cell((z - z0) * inv, nz); }
 
     void Build(const std::vector<Bounds>& bounds) {
         dirty = false;
@@ -342,7 +348,9 @@ void StaticWorld::Place(Entry& e) {
     SetBounds(e.id, {Rv(proxy->m_aabbMin), Rv(proxy->m_aabbMax), true});
 }
 
-void StaticWorld::SetBounds(int id, const Bounds& b) {
+void StaticWorld::SetBounds(int id, Bounds b) {
+    // A collider placed nowhere (a non-finite transform) collides with nothing.
+    if (!IsFinite(b.lo) || !IsFinite(b.hi)) b.solid = false;
     Bounds& old = bounds_[static_cast<size_t>(id)];
     if (old.solid == b.solid && Same(old.lo, b.lo) && Same(old.hi, b.hi)) return;
     old = b;

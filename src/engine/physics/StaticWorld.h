@@ -83,7 +83,7 @@ private:
         bool solid = false; // a box or a non-empty mesh: in the grid
     };
     void Place(Entry& e);
-    void SetBounds(int id, const Bounds& b);
+    void SetBounds(int id, Bounds b);
     std::unique_ptr<Bullet> bt_;
     std::unique_ptr<Grid> grid_;
     std::vector<std::unique_ptr<Entry>> entries_;

@@ -130,6 +130,15 @@ TEST_F(SphereCasts, BadQueriesAndBadMeshesFindNothing) {
     EXPECT_TRUE(log.Contains("MeshCollider on BadMesh: mesh refused"));
     EXPECT_TRUE(mesh->triangles().empty());
     EXPECT_FALSE(Physics::SphereCast({0.2f, 5, 0.2f}, 0.1f, {0, -1, 0}, hit, 10));
+
+    // A box placed nowhere collides with nothing, and the others are still found.
+    auto* lost = Box({0, 1, 10}, {2, 2, 2});
+    auto* wall = Box({5, 1, 0}, {1, 2, 4});
+    lost->transform().SetPosition({std::nanf(""), 1, 10});
+    Frames(1);
+    EXPECT_FALSE(Physics::SphereCast({0, 1, 8}, 0.5f, {0, 0, 1}, hit, 10));
+    ASSERT_TRUE(Physics::SphereCast({0, 1, 0}, 0.5f, {1, 0, 0}, hit, 10));
+    EXPECT_EQ(hit.collider.get(), wall);
 }
 
 TEST_F(SphereCasts, CheckCapsuleTellsWhetherThereIsRoom) {
