@@ -27,19 +27,31 @@ uint32_t MoverGrid::SlotOf(Vector3 p) const {
 void MoverGrid::Insert(uint32_t id, uint32_t slot) {
     slots_[id] = slot;
     if (slot == kNowhere) return;
-    auto& list = slot == kOutside ? outside_ : cells_[slot];
+    if (slot == kOutside) {
+        index_[id] = static_cast<uint32_t>(outside_.size());
+        outside_.push_back(id);
+        return;
+    }
+    auto& list = cells_[slot];
     index_[id] = static_cast<uint32_t>(list.size());
-    list.push_back(id);
+    list.push_back({id, shapes_[id]});
 }
 
 void MoverGrid::Erase(uint32_t id) {
     const uint32_t slot = slots_[id];
     if (slot == kNowhere) return;
-    auto& list = slot == kOutside ? outside_ : cells_[slot];
     const uint32_t at = index_[id];
-    const uint32_t moved = list.back();
+    if (slot == kOutside) {
+        const uint32_t moved = outside_.back();
+        outside_[at] = moved;
+        index_[moved] = at;
+        outside_.pop_back();
+        return;
+    }
+    auto& list = cells_[slot];
+    const Member moved = list.back();
     list[at] = moved;
-    index_[moved] = at;
+    index_[moved.id] = at;
     list.pop_back();
 }
 
@@ -127,6 +139,7 @@ CharacterController* MoverGrid::Remove(uint32_t id) {
 
 void MoverGrid::Update(uint32_t id, const Capsule& s) {
     shapes_[id] = s;
+    if (slots_[id] < kOutside) cells_[slots_[id]][index_[id]].shape = s; // the copy in its cell
     if (!anchored_ && IsFinite(s.center)) {
         cells_.resize(static_cast<size_t>(side_) * side_);
         anchored_ = true;

@@ -38,8 +38,8 @@ public:
     float maxHalfSegment() const { return maxHalfSegment_; }
     float cellSize() const { return cellSize_; }
 
-    // Calls f(id) for the movers whose centre lies in a cell touching [x0, x1] × [z0, z1], cell by
-    // cell (x, then z). The caller pads the rectangle by the radii involved.
+    // Calls f(id, shape) for the movers whose centre lies in a cell touching [x0, x1] × [z0, z1],
+    // cell by cell (x, then z). The caller pads the rectangle by the radii involved.
     template <class F> void Query(float x0, float z0, float x1, float z1, F&& f) const {
         ForCells(x0, z0, x1, z1, [&](const CellView& c) { ForEachInCell(c, f); });
     }
@@ -54,11 +54,12 @@ public:
     }
     template <class F> void ForEachInCell(const CellView& c, F&& f) const {
         if (c.cell < 0) {
-            f(static_cast<uint32_t>(-1 - c.cell));
+            const auto id = static_cast<uint32_t>(-1 - c.cell);
+            f(id, shapes_[id]);
             return;
         }
-        for (uint32_t id : cells_[static_cast<size_t>(c.cell)])
-            f(id);
+        for (const Member& m : cells_[static_cast<size_t>(c.cell)])
+            f(m.id, m.shape);
     }
 
 private:
@@ -66,6 +67,13 @@ private:
     static constexpr uint32_t kOutside = ~1u;           // slot value: in the outside list
     static constexpr uint32_t kNowhere = ~0u;           // at a non-finite place: in no cell
     static constexpr size_t kRecentreAt = 16;           // movers outside before the window moves
+
+    // A cell's list keeps each mover's shape beside its id, so that a query walks one block per
+    // cell instead of looking each mover up in the dense array.
+    struct Member {
+        uint32_t id;
+        Capsule shape;
+    };
 
     int CellCoord(float v) const;
     uint32_t SlotOf(Vector3 p) const;
@@ -78,9 +86,9 @@ private:
     float invCell_;
     std::vector<Capsule> shapes_;
     std::vector<CharacterController*> owners_;
-    std::vector<uint32_t> slots_;              // window cell of each mover, or kOutside, kNowhere
-    std::vector<uint32_t> index_;              // index of each mover in its cell's list (or the outside list)
-    std::vector<std::vector<uint32_t>> cells_; // side_², x-major
+    std::vector<uint32_t> slots_;            // window cell of each mover, or kOutside, kNowhere
+    std::vector<uint32_t> index_;            // index of each mover in its cell's list (or the outside list)
+    std::vector<std::vector<Member>> cells_; // side_², x-major
     std::vector<uint32_t> outside_;
     int side_ = kMinSide;
     int originX_ = 0, originZ_ = 0; // cell coordinates of the window's first cell
