@@ -33,6 +33,10 @@ void MoverGrid::Insert(uint32_t id, uint32_t slot) {
         return;
     }
     auto& list = cells_[slot];
+    if (list.empty()) {
+        occupiedAt_[slot] = static_cast<uint32_t>(occupied_.size());
+        occupied_.push_back(slot);
+    }
     index_[id] = static_cast<uint32_t>(list.size());
     list.push_back({id, shapes_[id]});
 }
@@ -53,6 +57,12 @@ void MoverGrid::Erase(uint32_t id) {
     list[at] = moved;
     index_[moved.id] = at;
     list.pop_back();
+    if (list.empty()) {
+        const uint32_t last = occupied_.back();
+        occupied_[occupiedAt_[slot]] = last;
+        occupiedAt_[last] = occupiedAt_[slot];
+        occupied_.pop_back();
+    }
 }
 
 void MoverGrid::Recentre() {
@@ -83,12 +93,17 @@ void MoverGrid::Recentre() {
     }
     if (side != side_) {
         side_ = side;
+        sideShift_ = 0;
+        while ((1 << sideShift_) < side)
+            ++sideShift_;
         cells_.assign(static_cast<size_t>(side) * side, {});
+        occupiedAt_.assign(cells_.size(), 0);
     } else {
         for (auto& list : cells_)
             list.clear();
     }
     outside_.clear();
+    occupied_.clear();
     for (uint32_t id = 0; id < shapes_.size(); ++id)
         Insert(id, SlotOf(shapes_[id].center));
     // A crowd wider than the window keeps some outside wherever it is centred: look again only
@@ -99,6 +114,7 @@ void MoverGrid::Recentre() {
 uint32_t MoverGrid::Add(CharacterController* owner, const Capsule& s) {
     if (!anchored_ && IsFinite(s.center)) {
         cells_.resize(static_cast<size_t>(side_) * side_);
+        occupiedAt_.resize(cells_.size());
         originX_ = CellCoord(s.center.x) - side_ / 2;
         originZ_ = CellCoord(s.center.z) - side_ / 2;
         anchored_ = true;
@@ -142,6 +158,7 @@ void MoverGrid::Update(uint32_t id, const Capsule& s) {
     if (slots_[id] < kOutside) cells_[slots_[id]][index_[id]].shape = s; // the copy in its cell
     if (!anchored_ && IsFinite(s.center)) {
         cells_.resize(static_cast<size_t>(side_) * side_);
+        occupiedAt_.resize(cells_.size());
         anchored_ = true;
         Recentre();
     } else {

@@ -89,8 +89,11 @@ private:
     std::vector<uint32_t> slots_;            // window cell of each mover, or kOutside, kNowhere
     std::vector<uint32_t> index_;            // index of each mover in its cell's list (or the outside list)
     std::vector<std::vector<Member>> cells_; // side_², x-major
+    std::vector<uint32_t> occupied_;         // the cells that hold someone
+    std::vector<uint32_t> occupiedAt_;       // per cell, where it is in occupied_
     std::vector<uint32_t> outside_;
-    int side_ = kMinSide;
+    int side_ = kMinSide;           // a power of two
+    int sideShift_ = 6;             // log2 of side_
     int originX_ = 0, originZ_ = 0; // cell coordinates of the window's first cell
     bool anchored_ = false;
     size_t recentreAt_ = kRecentreAt;
@@ -103,12 +106,25 @@ template <class F> void MoverGrid::ForCells(float x0, float z0, float x1, float 
     const int cx0 = CellCoord(x0), cx1 = CellCoord(x1), cz0 = CellCoord(z0), cz1 = CellCoord(z1);
     const int wx0 = std::max(cx0, originX_), wx1 = std::min(cx1, originX_ + side_ - 1);
     const int wz0 = std::max(cz0, originZ_), wz1 = std::min(cz1, originZ_ + side_ - 1);
-    for (int cx = wx0; cx <= wx1; ++cx)
-        for (int cz = wz0; cz <= wz1; ++cz) {
-            const auto cell = static_cast<int32_t>((cx - originX_) * side_ + (cz - originZ_));
-            if (!cells_[static_cast<size_t>(cell)].empty())
-                f(CellView{static_cast<float>(cx) * cellSize_, static_cast<float>(cz) * cellSize_, cell});
+    const double span = wx1 < wx0 || wz1 < wz0 ? 0 : (static_cast<double>(wx1) - wx0 + 1) * (wz1 - wz0 + 1);
+    if (span > 4.0 * static_cast<double>(occupied_.size())) {
+        // A rectangle far wider than the crowd (a long sweep among few): look at the occupied
+        // cells instead of the empty ones.
+        for (const uint32_t cell : occupied_) {
+            const int cx = originX_ + static_cast<int>(cell >> sideShift_);
+            const int cz = originZ_ + static_cast<int>(cell & static_cast<uint32_t>(side_ - 1));
+            if (cx >= wx0 && cx <= wx1 && cz >= wz0 && cz <= wz1)
+                f(CellView{static_cast<float>(cx) * cellSize_, static_cast<float>(cz) * cellSize_,
+                           static_cast<int32_t>(cell)});
         }
+    } else {
+        for (int cx = wx0; cx <= wx1; ++cx)
+            for (int cz = wz0; cz <= wz1; ++cz) {
+                const auto cell = static_cast<int32_t>((cx - originX_) * side_ + (cz - originZ_));
+                if (!cells_[static_cast<size_t>(cell)].empty())
+                    f(CellView{static_cast<float>(cx) * cellSize_, static_cast<float>(cz) * cellSize_, cell});
+            }
+    }
     for (uint32_t id : outside_) {
         const int cx = CellCoord(shapes_[id].center.x), cz = CellCoord(shapes_[id].center.z);
         if (cx >= cx0 && cx <= cx1 && cz >= cz0 && cz <= cz1)

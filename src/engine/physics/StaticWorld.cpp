@@ -92,6 +92,7 @@ struct StaticWorld::Grid {
     std::vector<uint32_t> first; // per cell, where its ids start in items (one more at the end)
     std::vector<int> items;
     std::vector<int> everywhere;
+    std::vector<int> gridded;   // the ids in the cells, each once
     std::vector<uint32_t> seen; // per id, the query that last listed it
     uint32_t visit = 0;
 
@@ -108,6 +109,7 @@ struct StaticWorld::Grid {
         dirty = false;
         items.clear();
         everywhere.clear();
+        gridded.clear();
         seen.assign(bounds.size(), 0);
         visit = 0;
         float lx = INFINITY, lz = INFINITY, hx = -INFINITY, hz = -INFINITY;
@@ -140,6 +142,7 @@ struct StaticWorld::Grid {
                 everywhere.push_back(static_cast<int>(id));
                 continue;
             }
+            gridded.push_back(static_cast<int>(id));
             for (int x = ax; x <= bx; ++x)
                 for (int z = az; z <= bz; ++z)
                     ++first[static_cast<size_t>(x) * nz + z + 1];
@@ -366,7 +369,15 @@ void StaticWorld::Query(Vector3 lo, Vector3 hi, std::vector<int>& out) const {
     }
     if (g.nx > 0 && hi.x >= g.x0 && hi.z >= g.z0 && lo.x <= g.x0 + g.nx * g.cell &&
         lo.z <= g.z0 + g.nz * g.cell) {
-        const int ax = g.CellX(lo.x), az = g.CellZ(lo.z), bx = g.CellX(hi.x), bz = g.CellZ(hi.z);
+        int ax = g.CellX(lo.x);
+        const int az = g.CellZ(lo.z), bx = g.CellX(hi.x), bz = g.CellZ(hi.z);
+        // A box over far more cells than there are colliders (a long sweep): look at each once.
+        if ((static_cast<double>(bx) - ax + 1) * (bz - az + 1) >
+            4.0 * static_cast<double>(g.gridded.size())) {
+            for (int id : g.gridded)
+                if (Touches(id, lo, hi)) out.push_back(id);
+            ax = bx + 1; // and no cells
+        }
         for (int x = ax; x <= bx; ++x)
             for (int z = az; z <= bz; ++z) {
                 const size_t c = static_cast<size_t>(x) * g.nz + z;

@@ -207,7 +207,8 @@ bool WorldQuery::SweepSphere(Vector3 origin, float radius, Vector3 dir, float le
     hit.distance = best;
     hit.normal = bestNormal;
     hit.point = bestPoint;
-    hit.surface = bestStatic >= 0 ? w_.statics.SurfaceNormal(bestStatic, bestStaticHit) : bestNormal;
+    hit.surface = bestStatic >= 0 && bestNormal.y > 0 ? w_.statics.SurfaceNormal(bestStatic, bestStaticHit)
+                                                      : bestNormal;
     hit.collider = bestCollider;
     return true;
 }
