@@ -179,7 +179,7 @@ struct StaticWorld::Entry {
     Vector3 half;
     float margin = 0;
     bool upright = false;
-    BoxAxes axes; // of an upright capsule in a tilted box's frame
+    BoxFrame frame; // a tilted box shrunk by its margin, with an upright capsule's axis in its frame
     // Plane.
     HalfSpace plane;
     // Mesh: scaled local vertices, their triangles with their unit normals, and the grid that
@@ -284,7 +284,6 @@ void StaticWorld::Place(Entry& e) {
                 std::max(std::fabs(half.z), 1e-3f)};
         e.boxCenter = t.TransformPoint(e.shape.center);
         e.upright = std::fabs((q * Vector3::up()).y) > 1 - 1e-6f;
-        e.axes = BoxAxes::For(Quaternion::Inverse(q) * Vector3::up());
         if (e.rebuild || !Same(half, e.half)) {
             e.half = half;
             auto box = std::make_unique<btBoxShape>(Bt(half));
@@ -293,6 +292,9 @@ void StaticWorld::Place(Entry& e) {
             box->setMargin(e.margin);
             e.btShape = std::move(box);
         }
+        if (!e.upright)
+            e.frame = BoxFrame::For(e.half - Vector3{e.margin, e.margin, e.margin},
+                                    Quaternion::Inverse(q) * Vector3::up());
         break;
     }
     case StaticShape::Kind::Mesh: {
@@ -447,8 +449,7 @@ bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, V
     int bestTriangle = -1;
     if (e.shape.kind == StaticShape::Kind::Box) {
         const AxisCapsule c{toLocal * (from - e.boxCenter), axis, halfSegment, radius + e.margin};
-        const SweepOutcome r =
-            SweepCapsuleBox(c, d, e.half - Vector3{e.margin, e.margin, e.margin}, e.axes, best);
+        const SweepOutcome r = SweepCapsuleBox(c, d, e.frame, best);
         if (r == SweepOutcome::Miss ||
             (r == SweepOutcome::Inside && Vector3::Dot(best.normal, d) >= -kApproach))
             return false;
@@ -553,8 +554,7 @@ bool StaticWorld::CapsuleOverlaps(int id, Vector3 c, float radius, float halfSeg
                             std::clamp(l.z, -ext.z, ext.z)};
             return (l - q).sqrMagnitude() < radius * radius;
         }
-        return CapsuleOverlapsBox({l, toLocal * Vector3::up(), halfSegment, radius + e.margin},
-                                  e.half - Vector3{e.margin, e.margin, e.margin}, e.axes);
+        return CapsuleOverlapsBox({l, toLocal * Vector3::up(), halfSegment, radius + e.margin}, e.frame);
     }
     case StaticShape::Kind::Mesh: {
         if (!e.inWorld) return false;
