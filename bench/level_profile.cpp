@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <time.h>
 
 int main(int argc, char** argv) {
     const std::string environment = argc > 1 ? argv[1] : "Environment1";
@@ -37,12 +38,21 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 120; ++i)
         e.Step(dt);
 
+    // Wall time, and the thread's own CPU time, which a machine busy with other work does not
+    // inflate.
+    const auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
+    const double cpuStarted = cpuNow();
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         e.Step(dt);
     const double us =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%s, %d stress enemies: %d frames, %.1f us/frame\n", environment.c_str(), enemies, frames,
-                us / frames);
+    const double cpu = cpuNow() - cpuStarted;
+    std::printf("%s, %d stress enemies: %d frames, %.1f us/frame, %.1f us of CPU/frame\n",
+                environment.c_str(), enemies, frames, us / frames, cpu / frames);
     return 0;
 }

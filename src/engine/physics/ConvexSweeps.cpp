@@ -32,11 +32,9 @@ struct Earliest {
     }
 };
 
-// Squared distance between the boxes [alo, ahi] and [blo, bhi] (zero when they overlap): a lower
+// Squared distance between the boxes [alo, ahi] and [lo, hi] (zero when they overlap): a lower
 // bound of the distance between anything inside them.
-float AxisGap2(V alo, V ahi, V blo, V bhi) {
-    const V lo{std::min(blo.x, bhi.x), std::min(blo.y, bhi.y), std::min(blo.z, bhi.z)};
-    const V hi{std::max(blo.x, bhi.x), std::max(blo.y, bhi.y), std::max(blo.z, bhi.z)};
+float AxisGap2(V alo, V ahi, V lo, V hi) {
     const float gx = std::max({0.0f, lo.x - ahi.x, alo.x - hi.x});
     const float gy = std::max({0.0f, lo.y - ahi.y, alo.y - hi.y});
     const float gz = std::max({0.0f, lo.z - ahi.z, alo.z - hi.z});
@@ -168,58 +166,45 @@ void PointAgainstEdgeCapsule(V o, V d, V p, V b, float len, float R, Earliest& b
 
 // ---- box ----
 
-struct BoxEdge {
-    V from;
-    V along; // unit, one of the axes
-    float length;
-};
-
-void BoxEdges(V h, BoxEdge out[12]) {
-    int k = 0;
-    for (float s1 : {-1.0f, 1.0f})
-        for (float s2 : {-1.0f, 1.0f}) {
-            out[k++] = {{-h.x, s1 * h.y, s2 * h.z}, {1, 0, 0}, 2 * h.x};
-            out[k++] = {{s1 * h.x, -h.y, s2 * h.z}, {0, 1, 0}, 2 * h.y};
-            out[k++] = {{s1 * h.x, s2 * h.y, -h.z}, {0, 0, 1}, 2 * h.z};
-        }
-}
-
 // The shortest way out for a capsule whose segment reaches into the box: across the separating
 // axis of least overlap (the box's axes and the capsule's axis crossed with them), and the point
 // of the box it leaves through.
-void BoxExit(const AxisCapsule& c, V half, const BoxAxes& across, V& normal, V& point) {
-    V axes[6] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    int count = 3;
-    for (int i = 0; i < 3; ++i)
-        if (across.acrossLength2[i] > 1e-6f) axes[count++] = across.across[i];
+void BoxExit(const AxisCapsule& c, const BoxFrame& box, V& normal, V& point) {
+    const V faces[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const float half[3] = {box.half.x, box.half.y, box.half.z},
+                centre[3] = {c.center.x, c.center.y, c.center.z}, axis[3] = {c.axis.x, c.axis.y, c.axis.z};
     float least = INFINITY, support = 0;
     normal = V::up();
-    for (int i = 0; i < count; ++i) {
-        const V n = axes[i];
-        const float rb = Dot(half, Abs(n));
-        const float s = Dot(c.center, n);
-        const float depth = rb + c.halfSegment * std::fabs(Dot(c.axis, n)) - std::fabs(s);
+    auto consider = [&](V n, float reach, float s, float along) {
+        const float depth = reach + c.halfSegment * std::fabs(along) - std::fabs(s);
         if (depth < least) {
             least = depth;
-            support = rb;
+            support = reach;
             normal = s >= 0 ? n : -n;
         }
-    }
+    };
+    for (int i = 0; i < 3; ++i)
+        consider(faces[i], half[i], centre[i], axis[i]);
+    for (int i = 0; i < 3; ++i)
+        if (box.acrossLength2[i] > 1e-6f)
+            consider(box.across[i], box.acrossReach[i], Dot(c.center, box.across[i]),
+                     Dot(c.axis, box.across[i]));
     const float an = Dot(c.axis, normal);
     const V deepest = c.center - c.axis * (an > 0 ? c.halfSegment : an < 0 ? -c.halfSegment : 0.0f);
-    point = ClampBox(deepest + normal * (support - Dot(normal, deepest)), half);
+    point = ClampBox(deepest + normal * (support - Dot(normal, deepest)), box.half);
 }
 
 // Whether the capsule comes closer to the box than its radius; with `normal`, also the way out
 // and the box's point nearest the capsule.
-bool BoxOverlap(const AxisCapsule& c, V half, const BoxAxes& axes, V* normal, V* point) {
+bool BoxOverlap(const AxisCapsule& c, const BoxFrame& box, V* normal, V* point) {
+    const V half = box.half;
     // The segment's bounds: no nearer to the box than they are.
     const V spread = Abs(c.axis) * c.halfSegment;
     const V segLo = c.center - spread, segHi = c.center + spread;
     if (AxisGap2(segLo, segHi, -half, half) >= c.radius * c.radius) return false;
     const V p0 = c.center - c.axis * c.halfSegment, seg = c.axis * (2 * c.halfSegment);
     if (SegmentTouchesBox(p0, seg, half)) {
-        if (normal) BoxExit(c, half, axes, *normal, *point);
+        if (normal) BoxExit(c, box, *normal, *point);
         return true;
     }
     // Outside the box the nearest pair has an end of the segment or an edge of the box in it.
@@ -230,18 +215,16 @@ bool BoxOverlap(const AxisCapsule& c, V half, const BoxAxes& axes, V* normal, V*
         nearest.Offer((end - q).sqrMagnitude(), end, q);
     }
     if (c.halfSegment > 0) {
-        BoxEdge edges[12];
-        BoxEdges(half, edges);
-        for (const BoxEdge& e : edges) {
+        for (const BoxFrame::Edge& e : box.edges) {
             // An edge further from the segment's bounds than the nearest pair so far cannot hold
             // a nearer one: most are passed over for the price of a few compares.
-            if (AxisGap2(segLo, segHi, e.from, e.from + e.along * e.length) >= nearest.d2) continue;
+            if (AxisGap2(segLo, segHi, e.lo, e.hi) >= nearest.d2) continue;
             V cs, cb;
             const float d2 = ClosestSegmentSegment(p0, seg, e.from, e.along * e.length, cs, cb);
             nearest.Offer(d2, cs, cb);
         }
     }
-    return nearest.Overlaps(c.radius, normal, point, [&](V& n, V& p) { BoxExit(c, half, axes, n, p); });
+    return nearest.Overlaps(c.radius, normal, point, [&](V& n, V& p) { BoxExit(c, box, n, p); });
 }
 
 // ---- triangle ----
@@ -357,24 +340,39 @@ float ClosestSegmentSegment(V p1, V d1, V p2, V d2, V& c1, V& c2) {
     return (c1 - c2).sqrMagnitude();
 }
 
-BoxAxes BoxAxes::For(Vector3 axis) {
-    BoxAxes a;
-    a.axis = axis;
+BoxFrame BoxFrame::For(Vector3 half, Vector3 axis) {
+    BoxFrame b;
+    b.half = half;
+    b.axis = axis;
     const V boxAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int i = 0; i < 3; ++i) {
         const V x = V::Cross(axis, boxAxes[i]);
-        a.acrossLength2[i] = x.sqrMagnitude();
-        a.across[i] = a.acrossLength2[i] > 0 ? x / std::sqrt(a.acrossLength2[i]) : V::zero();
+        b.acrossLength2[i] = x.sqrMagnitude();
+        b.across[i] = b.acrossLength2[i] > 0 ? x / std::sqrt(b.acrossLength2[i]) : V::zero();
+        b.acrossReach[i] = Dot(half, Abs(b.across[i]));
     }
-    return a;
+    const V h = half;
+    int k = 0;
+    for (float s1 : {-1.0f, 1.0f})
+        for (float s2 : {-1.0f, 1.0f}) {
+            b.edges[k++] = {{-h.x, s1 * h.y, s2 * h.z}, {1, 0, 0}, 2 * h.x, {}, {}};
+            b.edges[k++] = {{s1 * h.x, -h.y, s2 * h.z}, {0, 1, 0}, 2 * h.y, {}, {}};
+            b.edges[k++] = {{s1 * h.x, s2 * h.y, -h.z}, {0, 0, 1}, 2 * h.z, {}, {}};
+        }
+    for (Edge& e : b.edges) {
+        const V to = e.from + e.along * e.length;
+        e.lo = {std::min(e.from.x, to.x), std::min(e.from.y, to.y), std::min(e.from.z, to.z)};
+        e.hi = {std::max(e.from.x, to.x), std::max(e.from.y, to.y), std::max(e.from.z, to.z)};
+    }
+    return b;
 }
 
-SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, Vector3 half, const BoxAxes& axes,
-                             ConvexContact& out) {
+SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, const BoxFrame& box, ConvexContact& out) {
+    const V half = box.half;
     // Nothing within reach of the centre's path: the box grown by all the capsule spans.
     const V reach = half + Abs(c.axis) * c.halfSegment + V{c.radius, c.radius, c.radius};
     if (!SegmentTouchesBox(c.center, d, reach)) return SweepOutcome::Miss;
-    if (BoxOverlap(c, half, axes, &out.normal, &out.point)) {
+    if (BoxOverlap(c, box, &out.normal, &out.point)) {
         out.t = 0;
         return SweepOutcome::Inside;
     }
@@ -389,12 +387,10 @@ SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, Vector3 half, cons
             best.Offer(t, n, p);
     }
     if (c.halfSegment > 0) {
-        BoxEdge edges[12];
-        BoxEdges(half, edges);
         for (int k = 0; k < 12; ++k) {
-            const BoxEdge& e = edges[k];
-            InteriorAgainstEdge(c, d, e.from, e.along, e.length, axes.across[k % 3],
-                                axes.acrossLength2[k % 3], best);
+            const BoxFrame::Edge& e = box.edges[k];
+            InteriorAgainstEdge(c, d, e.from, e.along, e.length, box.across[k % 3], box.acrossLength2[k % 3],
+                                best);
         }
         for (float x : {-half.x, half.x})
             for (float y : {-half.y, half.y})
@@ -481,8 +477,8 @@ SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Ve
     return SweepOutcome::Hit;
 }
 
-bool CapsuleOverlapsBox(const AxisCapsule& c, Vector3 half, const BoxAxes& axes) {
-    return BoxOverlap(c, half, axes, nullptr, nullptr);
+bool CapsuleOverlapsBox(const AxisCapsule& c, const BoxFrame& box) {
+    return BoxOverlap(c, box, nullptr, nullptr);
 }
 
 bool CapsuleOverlapsTriangle(const AxisCapsule& c, Vector3 a, Vector3 b, Vector3 v, Vector3 n) {

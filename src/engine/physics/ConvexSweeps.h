@@ -25,14 +25,23 @@ struct AxisCapsule {
     float radius = 0;
 };
 
-// What every sweep of upright capsules against one box shares: the capsules' axis in the box's
-// frame, and that axis crossed with each of the box's axes (the directions across the box's edges),
-// normalised once when the box is placed rather than at every sweep.
-struct BoxAxes {
+// What every sweep of upright capsules against one box shares, worked out once when the box is
+// placed rather than at every sweep: the box [-half, half], the capsules' axis in its frame, that
+// axis crossed with each of the box's axes (the directions across its edges) with how far the box
+// reaches along them, and its edges with their bounds.
+struct BoxFrame {
+    struct Edge {
+        Vector3 from, along; // along: unit, one of the box's axes
+        float length = 0;
+        Vector3 lo, hi;
+    };
+    Vector3 half;
     Vector3 axis{0, 1, 0};
     Vector3 across[3];        // unit length; zero where the two are parallel
     float acrossLength2[3]{}; // squared length before normalising: 1 - (axis · box axis)²
-    static BoxAxes For(Vector3 axis);
+    float acrossReach[3]{};   // half · |across|: how far the box reaches along each
+    Edge edges[12];           // along x, y and z in turn
+    static BoxFrame For(Vector3 half, Vector3 axis);
 };
 
 struct ConvexContact {
@@ -41,12 +50,11 @@ struct ConvexContact {
     Vector3 point;  // on the shape
 };
 
-// First contact of the capsule moving by d with the box [-half, half]. Inside when they already
-// overlap (t = 0): the normal is then the shortest way out for the capsule, from the closest points
-// while the segment stays outside the box, else across the separating axis of least overlap.
-// `axes` are those of the capsule's axis.
-SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, Vector3 half, const BoxAxes& axes,
-                             ConvexContact& out);
+// First contact of the capsule moving by d with the box. Inside when they already overlap (t = 0):
+// the normal is then the shortest way out for the capsule, from the closest points while the
+// segment stays outside the box, else across the separating axis of least overlap. The box's
+// frame is that of the capsule's axis.
+SweepOutcome SweepCapsuleBox(const AxisCapsule& c, Vector3 d, const BoxFrame& box, ConvexContact& out);
 
 // The same against the triangle abc, solid from both sides; n is its TriangleNormal.
 SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Vector3 b, Vector3 v, Vector3 n,
@@ -55,7 +63,7 @@ SweepOutcome SweepCapsuleTriangle(const AxisCapsule& c, Vector3 d, Vector3 a, Ve
 Vector3 TriangleNormal(Vector3 a, Vector3 b, Vector3 v);
 
 // Whether the capsule and the shape are closer than the capsule's radius.
-bool CapsuleOverlapsBox(const AxisCapsule& c, Vector3 half, const BoxAxes& axes);
+bool CapsuleOverlapsBox(const AxisCapsule& c, const BoxFrame& box);
 bool CapsuleOverlapsTriangle(const AxisCapsule& c, Vector3 a, Vector3 b, Vector3 v, Vector3 n);
 
 // Squared distance between the segments p1 + s·d1 and p2 + u·d2 (s, u in [0, 1]) and their closest

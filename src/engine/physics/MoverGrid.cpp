@@ -27,20 +27,42 @@ uint32_t MoverGrid::SlotOf(Vector3 p) const {
 void MoverGrid::Insert(uint32_t id, uint32_t slot) {
     slots_[id] = slot;
     if (slot == kNowhere) return;
-    auto& list = slot == kOutside ? outside_ : cells_[slot];
+    if (slot == kOutside) {
+        index_[id] = static_cast<uint32_t>(outside_.size());
+        outside_.push_back(id);
+        return;
+    }
+    auto& list = cells_[slot];
+    if (list.empty()) {
+        occupiedAt_[slot] = static_cast<uint32_t>(occupied_.size());
+        occupied_.push_back(slot);
+    }
     index_[id] = static_cast<uint32_t>(list.size());
-    list.push_back(id);
+    list.push_back({id, shapes_[id]});
 }
 
 void MoverGrid::Erase(uint32_t id) {
     const uint32_t slot = slots_[id];
     if (slot == kNowhere) return;
-    auto& list = slot == kOutside ? outside_ : cells_[slot];
     const uint32_t at = index_[id];
-    const uint32_t moved = list.back();
+    if (slot == kOutside) {
+        const uint32_t moved = outside_.back();
+        outside_[at] = moved;
+        index_[moved] = at;
+        outside_.pop_back();
+        return;
+    }
+    auto& list = cells_[slot];
+    const Member moved = list.back();
     list[at] = moved;
-    index_[moved] = at;
+    index_[moved.id] = at;
     list.pop_back();
+    if (list.empty()) {
+        const uint32_t last = occupied_.back();
+        occupied_[occupiedAt_[slot]] = last;
+        occupiedAt_[last] = occupiedAt_[slot];
+        occupied_.pop_back();
+    }
 }
 
 void MoverGrid::Recentre() {
@@ -71,12 +93,17 @@ void MoverGrid::Recentre() {
     }
     if (side != side_) {
         side_ = side;
+        sideShift_ = 0;
+        while ((1 << sideShift_) < side)
+            ++sideShift_;
         cells_.assign(static_cast<size_t>(side) * side, {});
+        occupiedAt_.assign(cells_.size(), 0);
     } else {
         for (auto& list : cells_)
             list.clear();
     }
     outside_.clear();
+    occupied_.clear();
     for (uint32_t id = 0; id < shapes_.size(); ++id)
         Insert(id, SlotOf(shapes_[id].center));
     // A crowd wider than the window keeps some outside wherever it is centred: look again only
@@ -87,6 +114,7 @@ void MoverGrid::Recentre() {
 uint32_t MoverGrid::Add(CharacterController* owner, const Capsule& s) {
     if (!anchored_ && IsFinite(s.center)) {
         cells_.resize(static_cast<size_t>(side_) * side_);
+        occupiedAt_.resize(cells_.size());
         originX_ = CellCoord(s.center.x) - side_ / 2;
         originZ_ = CellCoord(s.center.z) - side_ / 2;
         anchored_ = true;
@@ -127,8 +155,10 @@ CharacterController* MoverGrid::Remove(uint32_t id) {
 
 void MoverGrid::Update(uint32_t id, const Capsule& s) {
     shapes_[id] = s;
+    if (slots_[id] < kOutside) cells_[slots_[id]][index_[id]].shape = s; // the copy in its cell
     if (!anchored_ && IsFinite(s.center)) {
         cells_.resize(static_cast<size_t>(side_) * side_);
+        occupiedAt_.resize(cells_.size());
         anchored_ = true;
         Recentre();
     } else {

@@ -32,6 +32,7 @@ struct PhysicsWorld::Impl {
     struct NearMover {
         uint32_t id;
         physics::Capsule shape;
+        Vector3 lo, hi; // its bounds, a hair wider (WorldQuery::kClear)
     };
     std::vector<NearMover> moverScratch;
     std::vector<int> castScratch; // a sphere sweep's statics

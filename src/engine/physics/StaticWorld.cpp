@@ -92,6 +92,7 @@ struct StaticWorld::Grid {
     std::vector<uint32_t> first; // per cell, where its ids start in items (one more at the end)
     std::vector<int> items;
     std::vector<int> everywhere;
+    std::vector<int> gridded;   // the ids in the cells, each once
     std::vector<uint32_t> seen; // per id, the query that last listed it
     uint32_t visit = 0;
 
@@ -108,6 +109,7 @@ struct StaticWorld::Grid {
         dirty = false;
         items.clear();
         everywhere.clear();
+        gridded.clear();
         seen.assign(bounds.size(), 0);
         visit = 0;
         float lx = INFINITY, lz = INFINITY, hx = -INFINITY, hz = -INFINITY;
@@ -140,6 +142,7 @@ struct StaticWorld::Grid {
                 everywhere.push_back(static_cast<int>(id));
                 continue;
             }
+            gridded.push_back(static_cast<int>(id));
             for (int x = ax; x <= bx; ++x)
                 for (int z = az; z <= bz; ++z)
                     ++first[static_cast<size_t>(x) * nz + z + 1];
@@ -176,7 +179,7 @@ struct StaticWorld::Entry {
     Vector3 half;
     float margin = 0;
     bool upright = false;
-    BoxAxes axes; // of an upright capsule in a tilted box's frame
+    BoxFrame frame; // a tilted box shrunk by its margin, with an upright capsule's axis in its frame
     // Plane.
     HalfSpace plane;
     // Mesh: scaled local vertices, their triangles with their unit normals, and the grid that
@@ -281,7 +284,6 @@ void StaticWorld::Place(Entry& e) {
                 std::max(std::fabs(half.z), 1e-3f)};
         e.boxCenter = t.TransformPoint(e.shape.center);
         e.upright = std::fabs((q * Vector3::up()).y) > 1 - 1e-6f;
-        e.axes = BoxAxes::For(Quaternion::Inverse(q) * Vector3::up());
         if (e.rebuild || !Same(half, e.half)) {
             e.half = half;
             auto box = std::make_unique<btBoxShape>(Bt(half));
@@ -290,6 +292,9 @@ void StaticWorld::Place(Entry& e) {
             box->setMargin(e.margin);
             e.btShape = std::move(box);
         }
+        if (!e.upright)
+            e.frame = BoxFrame::For(e.half - Vector3{e.margin, e.margin, e.margin},
+                                    Quaternion::Inverse(q) * Vector3::up());
         break;
     }
     case StaticShape::Kind::Mesh: {
@@ -366,7 +371,15 @@ void StaticWorld::Query(Vector3 lo, Vector3 hi, std::vector<int>& out) const {
     }
     if (g.nx > 0 && hi.x >= g.x0 && hi.z >= g.z0 && lo.x <= g.x0 + g.nx * g.cell &&
         lo.z <= g.z0 + g.nz * g.cell) {
-        const int ax = g.CellX(lo.x), az = g.CellZ(lo.z), bx = g.CellX(hi.x), bz = g.CellZ(hi.z);
+        int ax = g.CellX(lo.x);
+        const int az = g.CellZ(lo.z), bx = g.CellX(hi.x), bz = g.CellZ(hi.z);
+        // A box over far more cells than there are colliders (a long sweep): look at each once.
+        if ((static_cast<double>(bx) - ax + 1) * (bz - az + 1) >
+            4.0 * static_cast<double>(g.gridded.size())) {
+            for (int id : g.gridded)
+                if (Touches(id, lo, hi)) out.push_back(id);
+            ax = bx + 1; // and no cells
+        }
         for (int x = ax; x <= bx; ++x)
             for (int z = az; z <= bz; ++z) {
                 const size_t c = static_cast<size_t>(x) * g.nz + z;
@@ -436,8 +449,7 @@ bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, V
     int bestTriangle = -1;
     if (e.shape.kind == StaticShape::Kind::Box) {
         const AxisCapsule c{toLocal * (from - e.boxCenter), axis, halfSegment, radius + e.margin};
-        const SweepOutcome r =
-            SweepCapsuleBox(c, d, e.half - Vector3{e.margin, e.margin, e.margin}, e.axes, best);
+        const SweepOutcome r = SweepCapsuleBox(c, d, e.frame, best);
         if (r == SweepOutcome::Miss ||
             (r == SweepOutcome::Inside && Vector3::Dot(best.normal, d) >= -kApproach))
             return false;
@@ -542,8 +554,7 @@ bool StaticWorld::CapsuleOverlaps(int id, Vector3 c, float radius, float halfSeg
                             std::clamp(l.z, -ext.z, ext.z)};
             return (l - q).sqrMagnitude() < radius * radius;
         }
-        return CapsuleOverlapsBox({l, toLocal * Vector3::up(), halfSegment, radius + e.margin},
-                                  e.half - Vector3{e.margin, e.margin, e.margin}, e.axes);
+        return CapsuleOverlapsBox({l, toLocal * Vector3::up(), halfSegment, radius + e.margin}, e.frame);
     }
     case StaticShape::Kind::Mesh: {
         if (!e.inWorld) return false;

@@ -53,10 +53,18 @@ void WorldQuery::GatherInto(Vector3 lo, Vector3 hi) const {
     w_.statics.Query(lo, hi, w_.staticScratch);
     w_.moverScratch.clear();
     const float pad = w_.movers.maxRadius();
-    // The shapes are copied: a move's sweeps then read them from one short array.
-    w_.movers.Query(lo.x - pad, lo.z - pad, hi.x + pad, hi.z + pad, [&](uint32_t id) {
-        if (static_cast<int>(id) != ignore_) w_.moverScratch.push_back({id, w_.movers.shape(id)});
-    });
+    // The ones whose bounds reach the query's, with their shapes and bounds: a move's sweeps then
+    // read them from one short array.
+    w_.movers.Query(
+        lo.x - pad, lo.z - pad, hi.x + pad, hi.z + pad, [&](uint32_t id, const physics::Capsule& s) {
+            if (static_cast<int>(id) == ignore_) return;
+            const float across = s.radius + kClear, along = s.halfSegment + s.radius + kClear;
+            const Vector3 nlo = s.center - Vector3{across, along, across},
+                          nhi = s.center + Vector3{across, along, across};
+            if (nlo.x > hi.x || nhi.x < lo.x || nlo.z > hi.z || nhi.z < lo.z || nlo.y > hi.y || nhi.y < lo.y)
+                return;
+            w_.moverScratch.push_back({id, s, nlo, nhi});
+        });
 }
 
 void WorldQuery::Gather(Vector3 lo, Vector3 hi) {
@@ -90,13 +98,9 @@ bool WorldQuery::SweepCapsule(const physics::Capsule& c, Vector3 delta, physics:
         }
     }
     int moverId = -1;
-    for (const auto& [id, o] : w_.moverScratch) {
-        // Most neighbours a move gathered lie clear of each of its sweeps' bounds (with a margin
-        // well above rounding, so that nothing the closed form would meet is passed over).
-        constexpr float kClear = 1e-4f;
-        const float across = o.radius + kClear, along = o.halfSegment + o.radius + kClear;
-        if (o.center.x - across > hi.x || o.center.x + across < lo.x || o.center.z - across > hi.z ||
-            o.center.z + across < lo.z || o.center.y - along > hi.y || o.center.y + along < lo.y)
+    for (const auto& [id, o, nlo, nhi] : w_.moverScratch) {
+        // Most neighbours a move gathered lie clear of each of its sweeps' bounds.
+        if (nlo.x > hi.x || nhi.x < lo.x || nlo.z > hi.z || nhi.z < lo.z || nlo.y > hi.y || nhi.y < lo.y)
             continue;
         float t;
         Vector3 n;
@@ -155,9 +159,8 @@ bool WorldQuery::SweepSphere(Vector3 origin, float radius, Vector3 dir, float le
                   });
         for (const auto& cell : w_.orderScratch) {
             if (cell.entry >= best) break;
-            w_.movers.ForEachInCell(cell.view, [&](uint32_t id) {
+            w_.movers.ForEachInCell(cell.view, [&](uint32_t id, const physics::Capsule& m) {
                 if (static_cast<int>(id) == ignore_) return;
-                const physics::Capsule& m = w_.movers.shape(id);
                 float t;
                 Vector3 n;
                 if (physics::SweepPointUprightCapsule(origin, d, m.center, m.halfSegment, radius + m.radius,
@@ -204,7 +207,8 @@ bool WorldQuery::SweepSphere(Vector3 origin, float radius, Vector3 dir, float le
     hit.distance = best;
     hit.normal = bestNormal;
     hit.point = bestPoint;
-    hit.surface = bestStatic >= 0 ? w_.statics.SurfaceNormal(bestStatic, bestStaticHit) : bestNormal;
+    hit.surface = bestStatic >= 0 && bestNormal.y > 0 ? w_.statics.SurfaceNormal(bestStatic, bestStaticHit)
+                                                      : bestNormal;
     hit.collider = bestCollider;
     return true;
 }
@@ -216,7 +220,7 @@ bool WorldQuery::Overlaps(const physics::Capsule& c) const {
         if (w_.statics.Touches(id, c.center - reach, c.center + reach) && Sees(*w_.statics.Owner(id)) &&
             w_.statics.CapsuleOverlaps(id, c.center, c.radius, c.halfSegment))
             return true;
-    for (const auto& [id, o] : w_.moverScratch) {
+    for (const auto& [id, o, nlo, nhi] : w_.moverScratch) {
         // Two upright segments: apart across by the horizontal distance, along by the gap
         // between their vertical extents.
         const float dx = c.center.x - o.center.x, dz = c.center.z - o.center.z;

@@ -26,6 +26,10 @@ public:
     bool Overlaps(const physics::Capsule& c) const override;
 
 private:
+    // Neighbours are passed over when their bounds, this much wider (m, well above rounding), lie
+    // clear of a query's: nothing the closed form would meet is passed over.
+    static constexpr float kClear = 1e-4f;
+
     bool Sees(const Collider& c) const;
     void GatherInto(Vector3 lo, Vector3 hi) const;
 

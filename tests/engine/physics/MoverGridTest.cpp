@@ -33,7 +33,11 @@ std::vector<uint32_t> Expected(const MoverGrid& g, float x0, float z0, float x1,
 
 std::vector<uint32_t> Found(const MoverGrid& g, float x0, float z0, float x1, float z1) {
     std::vector<uint32_t> out;
-    g.Query(x0, z0, x1, z1, [&](uint32_t id) { out.push_back(id); });
+    g.Query(x0, z0, x1, z1, [&](uint32_t id, const Capsule& s) {
+        // The shape handed over is the mover's own, as last updated.
+        EXPECT_EQ(s.center, g.shape(id).center);
+        out.push_back(id);
+    });
     std::sort(out.begin(), out.end());
     EXPECT_TRUE(std::adjacent_find(out.begin(), out.end()) == out.end()) << "a mover found twice";
     return out;
@@ -101,7 +105,7 @@ TEST(MoverGrid, CellsListEachOccupiedCellWithItsCorner) {
     size_t movers = 0;
     for (const auto& c : cells) {
         corners.push_back({c.x0, c.z0});
-        g.ForEachInCell(c, [&](uint32_t) { ++movers; });
+        g.ForEachInCell(c, [&](uint32_t, const Capsule&) { ++movers; });
     }
     std::sort(corners.begin(), corners.end());
     EXPECT_EQ(corners, (std::vector<std::pair<float, float>>{{-4, 4}, {0, 0}, {900, -900}}));
