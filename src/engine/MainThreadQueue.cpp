@@ -13,7 +13,8 @@ void MainThreadQueue::Drain() {
         std::lock_guard l(mutex_);
         batch.swap(queue_);
     }
-    for (auto& w : batch) w();
+    for (auto& w : batch)
+        w();
 }
 
 size_t MainThreadQueue::Pending() const {

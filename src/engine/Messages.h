@@ -31,8 +31,7 @@ struct MessageTable {
 
 namespace detail {
 
-template <class T>
-bool ConvertArg(const MessageArg& a, T& out) {
+template <class T> bool ConvertArg(const MessageArg& a, T& out) {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, int>) {
         if (auto* i = std::get_if<int>(&a)) return out = *i, true;
@@ -62,19 +61,16 @@ bool ConvertArg(const MessageArg& a, T& out) {
     }
 }
 
-template <auto M>
-struct MessageThunk;
+template <auto M> struct MessageThunk;
 
-template <class C, void (C::*M)()>
-struct MessageThunk<M> {
+template <class C, void (C::*M)()> struct MessageThunk<M> {
     static bool Call(Component& self, const MessageArg&) {
         (static_cast<C&>(self).*M)();
         return true;
     }
 };
 
-template <class C, class A, void (C::*M)(A)>
-struct MessageThunk<M> {
+template <class C, class A, void (C::*M)(A)> struct MessageThunk<M> {
     static bool Call(Component& self, const MessageArg& arg) {
         std::remove_cvref_t<A> v{};
         if (!ConvertArg(arg, v)) return false;
@@ -88,10 +84,13 @@ struct MessageThunk<M> {
 
 // Declares the operations of a component that messages, animation events and delayed calls can
 // reach by name:  RUMBO_MESSAGES(RUMBO_MESSAGE(CombatScript, HitEvent), ...)
-#define RUMBO_MESSAGE(Class, Method) ::engine::MessageEntry{#Method, &::engine::detail::MessageThunk<&Class::Method>::Call}
-#define RUMBO_MESSAGES(...)                                                                                   \
+#define RUMBO_MESSAGE(Class, Method)                                                                         \
+    ::engine::MessageEntry {                                                                                 \
+#Method, &::engine::detail::MessageThunk < &Class::Method> ::Call                                    \
+    }
+#define RUMBO_MESSAGES(...)                                                                                  \
     const ::engine::MessageTable& Messages() const override {                                                \
-        static const ::engine::MessageEntry kEntries[] = {__VA_ARGS__};                                       \
+        static const ::engine::MessageEntry kEntries[] = {__VA_ARGS__};                                      \
         static const ::engine::MessageTable kTable{kEntries, sizeof(kEntries) / sizeof(kEntries[0])};        \
-        return kTable;                                                                                        \
+        return kTable;                                                                                       \
     }

@@ -32,7 +32,8 @@ bool MeansNotAStore(int code) {
 // A free name beside the original: never replaces an earlier moved-aside file.
 std::filesystem::path AsideName(const std::filesystem::path& original) {
     auto stamp =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     auto base = original;
     base += ".corrupt-" + std::to_string(stamp);
     std::error_code ec;

@@ -9,17 +9,13 @@ namespace engine {
 // Weak handle to a scene object or component. An empty handle and a handle whose target has been
 // destroyed both compare equal to none (nullptr) and test false. Holding a Ref never keeps its
 // target alive.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { Reset(p); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) {
-        Reset(o.get());
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) { Reset(o.get()); }
 
     Ref& operator=(T* p) {
         Reset(p);

@@ -74,7 +74,8 @@ void RoutineScheduler::Run(RoutineState& s) {
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& s : live_) Finish(*s);
+    for (auto& s : live_)
+        Finish(*s);
 }
 
 RoutineHandle RoutineScheduler::Start(Routine r, std::shared_ptr<ObjectLife> owner,
@@ -101,19 +102,32 @@ void RoutineScheduler::Resume(uint64_t frame, double scaledTime, double unscaled
         if (s.sinceFrame >= frame) continue;
         bool ready = false;
         switch (s.wait) {
-        case WaitKind::None: ready = false; break;
-        case WaitKind::Seconds: ready = scaledTime >= s.until - kWaitSlack; break;
-        case WaitKind::RealSeconds: ready = unscaledTime >= s.until - kWaitSlack; break;
-        case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::Until: ready = !s.predicate || s.predicate(); break;
-        case WaitKind::Routine: ready = !s.awaited || s.awaited->done || !s.awaited->OwnerAlive(); break;
+        case WaitKind::None:
+            ready = false;
+            break;
+        case WaitKind::Seconds:
+            ready = scaledTime >= s.until - kWaitSlack;
+            break;
+        case WaitKind::RealSeconds:
+            ready = unscaledTime >= s.until - kWaitSlack;
+            break;
+        case WaitKind::NextFrame:
+            ready = true;
+            break;
+        case WaitKind::Until:
+            ready = !s.predicate || s.predicate();
+            break;
+        case WaitKind::Routine:
+            ready = !s.awaited || s.awaited->done || !s.awaited->OwnerAlive();
+            break;
         }
         if (!ready) continue;
         // Resuming can start routines and grow live_, so hold this one by value.
         auto keep = live_[i];
         Run(*keep);
     }
-    live_.erase(std::remove_if(live_.begin(), live_.end(), [](const auto& s) { return s->done; }), live_.end());
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](const auto& s) { return s->done; }),
+                live_.end());
 }
 
 } // namespace engine

@@ -19,7 +19,7 @@ struct RoutineState {
     std::shared_ptr<ObjectLife> ownerLife;     // the scene object the routine belongs to
     std::shared_ptr<ObjectLife> componentLife; // the component whose member function it is
     WaitKind wait = WaitKind::None;
-    double until = 0;       // scaled or unscaled clock value for the second waits
+    double until = 0;        // scaled or unscaled clock value for the second waits
     uint64_t sinceFrame = 0; // frame in which the current wait began
     std::function<bool()> predicate;
     std::shared_ptr<RoutineState> awaited;
@@ -75,10 +75,7 @@ public:
 
     // co_await a handle: resume when that routine has ended.
     bool await_ready() const { return !IsRunning(); }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
-        Suspend(*h.promise().state);
-    }
+    template <class P> void await_suspend(std::coroutine_handle<P> h) { Suspend(*h.promise().state); }
     void await_resume() const {}
 
 private:
@@ -95,8 +92,7 @@ struct WaitForSeconds {
     double seconds;
     explicit WaitForSeconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         detail::SuspendOn(*h.promise().state, WaitKind::Seconds, seconds);
     }
     void await_resume() const noexcept {}
@@ -107,8 +103,7 @@ struct WaitForSecondsRealtime {
     double seconds;
     explicit WaitForSecondsRealtime(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         detail::SuspendOn(*h.promise().state, WaitKind::RealSeconds, seconds);
     }
     void await_resume() const noexcept {}
@@ -117,8 +112,7 @@ struct WaitForSecondsRealtime {
 // Resumes in the next frame.
 struct WaitForNextFrame {
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         detail::SuspendOn(*h.promise().state, WaitKind::NextFrame, 0);
     }
     void await_resume() const noexcept {}
@@ -129,8 +123,7 @@ struct WaitUntil {
     std::function<bool()> predicate;
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         auto& s = *h.promise().state;
         s.predicate = std::move(predicate);
         detail::SuspendOn(s, WaitKind::Until, 0);
@@ -147,7 +140,8 @@ public:
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     // The routine ends when the owner (its scene object) or, if given, its component is destroyed.
-    RoutineHandle Start(Routine r, std::shared_ptr<ObjectLife> owner, std::shared_ptr<ObjectLife> component = {});
+    RoutineHandle Start(Routine r, std::shared_ptr<ObjectLife> owner,
+                        std::shared_ptr<ObjectLife> component = {});
     // The routine phase of a frame.
     void Resume(uint64_t frame, double scaledTime, double unscaledTime);
     size_t LiveCount() const { return live_.size(); }

@@ -22,7 +22,8 @@ enum class LoadSceneMode { Single, Additive };
 // A loaded scene. Objects are owned by the engine; the scene lists its roots in creation order.
 class Scene {
 public:
-    Scene(std::string name, int buildIndex, int handle) : name_(std::move(name)), buildIndex_(buildIndex), handle_(handle) {}
+    Scene(std::string name, int buildIndex, int handle)
+        : name_(std::move(name)), buildIndex_(buildIndex), handle_(handle) {}
 
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }

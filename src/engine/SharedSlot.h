@@ -10,8 +10,7 @@ namespace engine {
 // say). std::atomic<std::shared_ptr> would say the same, but GCC 12's version releases its
 // internal lock bit with a relaxed store, which is unordered for ThreadSanitizer and arguably for
 // the memory model too; a plain mutex costs nothing at the rate ads change hands.
-template <typename T>
-class SharedSlot {
+template <typename T> class SharedSlot {
 public:
     SharedSlot() = default;
     SharedSlot(const SharedSlot&) = delete;

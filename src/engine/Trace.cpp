@@ -10,7 +10,8 @@ std::vector<Trace::Entry>& Trace::Sinks() {
 }
 
 void Trace::Emit(std::string_view ev, const nlohmann::json& fields) {
-    for (auto& e : Sinks()) e.sink(ev, fields);
+    for (auto& e : Sinks())
+        e.sink(ev, fields);
 }
 
 int Trace::AddSink(Sink sink) {

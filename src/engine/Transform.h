@@ -60,7 +60,9 @@ public:
 
     void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
     // Rotates about world up (or any world axis) by degrees.
-    void Rotate(Vector3 axis, float degrees) { SetRotation(Quaternion::AngleAxis(degrees, axis) * rotation()); }
+    void Rotate(Vector3 axis, float degrees) {
+        SetRotation(Quaternion::AngleAxis(degrees, axis) * rotation());
+    }
     void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
 
     // Bumped on every write; lets movers and caches notice a position set from outside.

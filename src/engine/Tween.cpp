@@ -14,24 +14,33 @@ constexpr float kEndSlack = 1e-5f; // seconds
 
 float Evaluate(Ease ease, float t) {
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return -t * (t - 2);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+        return t;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return -t * (t - 2);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::InCubic:
+        return t * t * t;
     case Ease::OutCubic: {
         float u = t - 1;
         return u * u * u + 1;
     }
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
+    case Ease::InOutCubic:
+        return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
     case Ease::OutBack: {
         const float c1 = 1.70158f, c3 = c1 + 1;
         float u = t - 1;
         return 1 + c3 * u * u * u + c1 * u * u;
     }
-    case Ease::InSine: return 1 - std::cos(t * Mathf::PI / 2);
-    case Ease::OutSine: return std::sin(t * Mathf::PI / 2);
-    case Ease::InOutSine: return -(std::cos(Mathf::PI * t) - 1) / 2;
+    case Ease::InSine:
+        return 1 - std::cos(t * Mathf::PI / 2);
+    case Ease::OutSine:
+        return std::sin(t * Mathf::PI / 2);
+    case Ease::InOutSine:
+        return -(std::cos(Mathf::PI * t) - 1) / 2;
     }
     return t;
 }
@@ -114,7 +123,8 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
 }
 
 void TweenManager::KillAll() {
-    for (auto& s : tweens_) s->done = true;
+    for (auto& s : tweens_)
+        s->done = true;
     tweens_.clear();
 }
 
@@ -153,8 +163,8 @@ TweenHandle Move(SceneObject* target, Vector3 worldEnd, float duration) {
 TweenHandle LocalMove(SceneObject* target, Vector3 localEnd, float duration) {
     Transform* t = &target->transform();
     return ToImpl<Vector3>(
-        target, [t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, localEnd, duration,
-        Vector3::LerpUnclamped);
+        target, [t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, localEnd,
+        duration, Vector3::LerpUnclamped);
 }
 
 TweenHandle Rotate(SceneObject* target, Quaternion worldEnd, float duration) {
@@ -188,11 +198,14 @@ TweenHandle Scale(SceneObject* target, Vector3 end, float duration) {
 
 TweenHandle Float(float from, float to, float duration, std::function<void(float)> onValue, Object* owner) {
     auto s = NewState(owner, duration);
-    s->apply = [from, to, onValue = std::move(onValue)](float e) { onValue(Mathf::LerpUnclamped(from, to, e)); };
+    s->apply = [from, to, onValue = std::move(onValue)](float e) {
+        onValue(Mathf::LerpUnclamped(from, to, e));
+    };
     return Engine::Current().tweens.Add(std::move(s));
 }
 
-TweenHandle To(Object* owner, std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+TweenHandle To(Object* owner, std::function<float()> get, std::function<void(float)> set, float end,
+               float duration) {
     return ToImpl<float>(owner, std::move(get), std::move(set), end, duration, Mathf::LerpUnclamped);
 }
 
@@ -201,7 +214,8 @@ TweenHandle To(Object* owner, std::function<Vector3()> get, std::function<void(V
     return ToImpl<Vector3>(owner, std::move(get), std::move(set), end, duration, Vector3::LerpUnclamped);
 }
 
-TweenHandle To(Object* owner, std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
+TweenHandle To(Object* owner, std::function<Color()> get, std::function<void(Color)> set, Color end,
+               float duration) {
     return ToImpl<Color>(owner, std::move(get), std::move(set), end, duration, Color::LerpUnclamped);
 }
 

@@ -13,7 +13,19 @@ class Object;
 class SceneObject;
 struct ObjectLife;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, OutBack, InSine, OutSine, InOutSine };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    OutBack,
+    InSine,
+    OutSine,
+    InOutSine
+};
 float Evaluate(Ease ease, float t);
 
 struct TweenState {
@@ -26,9 +38,9 @@ struct TweenState {
     bool realTime = false;
     bool started = false;
     bool done = false;
-    bool completed = false; // reached its end (by time or by Kill(true)), as opposed to killed
-    std::function<void()> capture;     // reads the start value, on the first update past the delay
-    std::function<void(float)> apply;  // eased progress 0..1
+    bool completed = false;           // reached its end (by time or by Kill(true)), as opposed to killed
+    std::function<void()> capture;    // reads the start value, on the first update past the delay
+    std::function<void(float)> apply; // eased progress 0..1
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
 };
@@ -82,10 +94,12 @@ TweenHandle Scale(SceneObject* target, Vector3 end, float duration);
 TweenHandle Float(float from, float to, float duration, std::function<void(float)> onValue,
                   Object* owner = nullptr);
 // Any value through a getter and setter; the start value is read on the first update.
-TweenHandle To(Object* owner, std::function<float()> get, std::function<void(float)> set, float end, float duration);
+TweenHandle To(Object* owner, std::function<float()> get, std::function<void(float)> set, float end,
+               float duration);
 TweenHandle To(Object* owner, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
                float duration);
-TweenHandle To(Object* owner, std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
+TweenHandle To(Object* owner, std::function<Color()> get, std::function<void(Color)> set, Color end,
+               float duration);
 
 } // namespace Tweens
 

@@ -1,11 +1,11 @@
 // The autoplay bot playing the whole game from launch, headless, on the fixed clock with a seed.
+#include "app/GameSession.h"
+#include "app/HeadlessRun.h"
+#include "autoplay/AutoplayBot.h"
 #include "engine/Engine.h"
 #include "engine/Trace.h"
 #include "game/GameManager.h"
 #include "game/PlayerHealth.h"
-#include "autoplay/AutoplayBot.h"
-#include "app/GameSession.h"
-#include "app/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,11 +2,11 @@
 // zero, a NaN from a broken timer) never reach the fight as NaN or as a burst of movement: a fight
 // played by the bot, with such frames mixed in, keeps every fighter finite, inside the arena, and
 // moving no further in one bad frame than in the longest frame the engine allows.
+#include "app/GameSession.h"
 #include "enemies/EnemyScript.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/math/Vector3.h"
-#include "app/GameSession.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 //
 // RUMBO_SERVICE_SECONDS sets the simulated length (default 10 minutes; the services check of
 // scripts/reliability runs an hour, and the ThreadSanitizer build runs it too).
+#include "app/GameSession.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 #include "engine/input/ScriptedInput.h"
 #include "monetisation/Instance.h"
 #include "monetisation/myAdManager.h"
-#include "app/GameSession.h"
 #include "sdk/SdkRuntime.h"
 #include "sdk/VelaAdsTypes.h"
 

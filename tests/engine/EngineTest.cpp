@@ -172,7 +172,8 @@ TEST(EngineDestroy, DestroysRequestedByOnDestroyAreCarriedOutSafely) {
     rd->onDestroy = [&](Recorder& self) {
         e.Destroy(e.CreateObject("Spawned"));
         // Growing the component list of the object being taken down.
-        for (int i = 0; i < 8; ++i) self.sceneObject()->AddComponent<Recorder>(&j, "Late");
+        for (int i = 0; i < 8; ++i)
+            self.sceneObject()->AddComponent<Recorder>(&j, "Late");
     };
     e.Step(kStep);
     e.Destroy(a);

@@ -1,10 +1,10 @@
+#include "game/LoadingScreen.h"
 #include "engine/Engine.h"
 #include "engine/Trace.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/InitialLoading.h"
 #include "game/LoadingInstance.h"
-#include "game/LoadingScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +55,13 @@ struct LoadingFixture : ::testing::Test {
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) e.Step(1.0 / 60);
+        for (int i = 0; i < n; ++i)
+            e.Step(1.0 / 60);
     }
     std::vector<std::string> Loaded() const {
         std::vector<std::string> out;
-        for (auto* s : e.loadedScenes()) out.push_back(s->name());
+        for (auto* s : e.loadedScenes())
+            out.push_back(s->name());
         return out;
     }
 };
@@ -124,7 +126,8 @@ TEST_F(LoadingFixture, SecondLoadWalksPastFinishedOperations) {
     EXPECT_EQ(activations, (std::vector<std::string>{"GamePlay", "Environment3"}));
     EXPECT_EQ(Loaded(), (std::vector<std::string>{"GamePlay", "Environment3"}));
     EXPECT_EQ(screen->operations().size(), 4u);
-    for (auto& op : screen->operations()) EXPECT_TRUE(op->isDone);
+    for (auto& op : screen->operations())
+        EXPECT_TRUE(op->isDone);
 }
 
 TEST_F(LoadingFixture, ALaterLoadingInstanceDestroysItsOwnObject) {

@@ -50,14 +50,18 @@ TEST(DebugRestarter, ReloadingTheFightBringsItsEnvironmentBack) {
     rumbo::RunSettings::Reset();
     rumbo::RunSettings::dev = true;
     rumbo::MenuManager::sceneName = "Environment2";
-    e.SetBuildList({{"GamePlay", [](engine::Scene& s) { s.CreateObject("Player")->AddComponent<rumbo::DebugRestarter>(); }},
-                    {"Environment1", [](engine::Scene& s) { s.CreateObject("Courtyard"); }},
-                    {"Environment2", [](engine::Scene& s) { s.CreateObject("Rooftop"); }}});
+    e.SetBuildList(
+        {{"GamePlay",
+          [](engine::Scene& s) { s.CreateObject("Player")->AddComponent<rumbo::DebugRestarter>(); }},
+         {"Environment1", [](engine::Scene& s) { s.CreateObject("Courtyard"); }},
+         {"Environment2", [](engine::Scene& s) { s.CreateObject("Rooftop"); }}});
     e.LoadScene("GamePlay");
     e.LoadScene("Environment2", engine::LoadSceneMode::Additive);
-    for (int i = 0; i < 2; ++i) e.Step(kFrame);
+    for (int i = 0; i < 2; ++i)
+        e.Step(kFrame);
     e.Find("Player")->SendMessage("OnRestart");
-    for (int i = 0; i < 10; ++i) e.Step(kFrame);
+    for (int i = 0; i < 10; ++i)
+        e.Step(kFrame);
     auto scenes = e.loadedScenes();
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0]->name(), "GamePlay");

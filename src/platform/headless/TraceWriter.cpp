@@ -23,7 +23,8 @@ void TraceWriter::Write(std::string_view ev, const nlohmann::json& fields) {
     rec["frame"] = engine_.time.frameCount;
     rec["ev"] = ev;
     if (fields.is_object())
-        for (auto it = fields.begin(); it != fields.end(); ++it) rec[it.key()] = it.value();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            rec[it.key()] = it.value();
     // Invalid UTF-8 in a log line must not lose the record.
     std::string line = rec.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     line.push_back('\n');

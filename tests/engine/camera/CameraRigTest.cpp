@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include "TestNames.h"
+#include <cmath>
 
 using namespace engine;
 
@@ -125,7 +125,8 @@ TEST_P(CameraBlendTiming, HigherPriorityTakesTheViewWithAHalfSecondEaseInOut) {
     EXPECT_EQ(r.at(), Vector3::zero());
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, CameraBlendTiming, ::testing::Values(1.0f, 0.5f, 0.0f), testnames::ByNumber{});
+INSTANTIATE_TEST_SUITE_P(TimeScales, CameraBlendTiming, ::testing::Values(1.0f, 0.5f, 0.0f),
+                         testnames::ByNumber{});
 
 TEST(CameraBrainTest, EqualPrioritiesGoToTheLastEnabledAndNoCandidateLeavesTheCamera) {
     Rig r;
