@@ -174,7 +174,8 @@ class SmallDisk:
 
     def close(self):
         if self.mounted:
-            subprocess.run(["umount", str(self.path)], capture_output=True)
+            if subprocess.run(["umount", str(self.path)], capture_output=True).returncode != 0:
+                subprocess.run(["umount", "-l", str(self.path)], capture_output=True)  # busy: detach it
             self.mounted = False
 
 
