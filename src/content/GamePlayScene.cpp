@@ -222,80 +222,94 @@ Player BuildPlayer(engine::Scene& s) {
     return p;
 }
 
-ParticleSystemScript* PunchEffect(engine::Scene& s) {
-    SceneObject* o = s.CreateObject("punchParticle");
+// A one-shot burst in world space that fades and shrinks (or grows) over its life: what the
+// blows' effects have in common. `o` gets the system and an additive renderer.
+struct BurstLook {
+    const char* material;
+    float duration, lifetime, speed, size;
+    Color start, end;
+    int count;
+    engine::ParticleShape shape;
+    float shapeRadius;
+    float endSizeMultiplier;
+    float stretch = 0; // > 0: sparks stretched along their motion by this much
+};
+
+engine::ParticleSystem* OneShotBurst(SceneObject* o, const BurstLook& b) {
     auto* p = o->AddComponent<engine::ParticleSystem>();
     p->playOnAwake = false;
     p->looping = false;
-    p->duration = 0.3f;
-    p->startLifetime = 0.35f; // also the fade of the effect's alpha
-    p->startSpeed = 5.5f;
-    p->startSize = 0.28f;
-    p->startColor = {1, 0.9f, 0.55f, 1};
+    p->duration = b.duration;
+    p->startLifetime = b.lifetime;
+    p->startSpeed = b.speed;
+    p->startSize = b.size;
+    p->startColor = b.start;
     p->rateOverTime = 0;
-    p->bursts = {{0, 26}};
-    p->shape = engine::ParticleShape::Sphere;
-    p->shapeRadius = 0.12f;
+    p->bursts = {{0, b.count}};
+    p->shape = b.shape;
+    p->shapeRadius = b.shapeRadius;
     p->colorOverLifetime = true;
-    p->endColor = {1, 0.45f, 0.1f, 0};
-    p->endSizeMultiplier = 0.2f;
+    p->endColor = b.end;
+    p->endSizeMultiplier = b.endSizeMultiplier;
     p->simulationSpace = engine::ParticleSimulationSpace::World;
     auto* r = o->AddComponent<engine::ParticleSystemRenderer>();
-    r->renderMode = engine::ParticleRenderMode::Stretch;
-    r->lengthScale = 0.06f;
-    auto m = std::make_shared<engine::Material>("Particles/Additive", "Punch");
+    if (b.stretch > 0) {
+        r->renderMode = engine::ParticleRenderMode::Stretch;
+        r->lengthScale = b.stretch;
+    }
+    auto m = std::make_shared<engine::Material>("Particles/Additive", b.material);
     m->SetColor(Color::white());
     r->SetSharedMaterial(m);
+    return p;
+}
+
+ParticleSystemScript* PunchEffect(engine::Scene& s) {
+    SceneObject* o = s.CreateObject("punchParticle");
+    // The lifetime is also the fade of the effect's alpha.
+    OneShotBurst(o, {"Punch",
+                     0.3f,
+                     0.35f,
+                     5.5f,
+                     0.28f,
+                     {1, 0.9f, 0.55f, 1},
+                     {1, 0.45f, 0.1f, 0},
+                     26,
+                     engine::ParticleShape::Sphere,
+                     0.12f,
+                     0.2f,
+                     0.06f});
     return o->AddComponent<ParticleSystemScript>();
 }
 
 // The flash of a landed blow: one big burst facing the camera and a ring of sparks, both short.
 engine::ParticleSystem* ImpactEffect(engine::Scene& s) {
     SceneObject* o = s.CreateObject("impactFlash");
-    auto* p = o->AddComponent<engine::ParticleSystem>();
-    p->playOnAwake = false;
-    p->looping = false;
-    p->duration = 0.1f;
-    p->startLifetime = 0.16f;
-    p->startSpeed = 0;
-    p->startSize = T::kImpactSize;
-    p->startColor = {1, 0.97f, 0.8f, 1};
-    p->rateOverTime = 0;
-    p->bursts = {{0, 1}};
-    p->shape = engine::ParticleShape::Point;
-    p->colorOverLifetime = true;
-    p->endColor = {1, 0.6f, 0.15f, 0};
-    p->endSizeMultiplier = 1.5f;
-    p->simulationSpace = engine::ParticleSimulationSpace::World;
-    auto* r = o->AddComponent<engine::ParticleSystemRenderer>();
-    auto m = std::make_shared<engine::Material>("Particles/Additive", "ImpactFlash");
-    m->SetColor(Color::white());
-    m->SetMainTexture(Textures::ImpactBurst());
-    r->SetSharedMaterial(m);
-
+    engine::ParticleSystem* p = OneShotBurst(o, {"ImpactFlash",
+                                                 0.1f,
+                                                 0.16f,
+                                                 0,
+                                                 T::kImpactSize,
+                                                 {1, 0.97f, 0.8f, 1},
+                                                 {1, 0.6f, 0.15f, 0},
+                                                 1,
+                                                 engine::ParticleShape::Point,
+                                                 1,
+                                                 1.5f});
+    o->GetComponent<engine::ParticleSystemRenderer>()->sharedMaterial()->SetMainTexture(
+        Textures::ImpactBurst());
     SceneObject* sparks = s.CreateObject("impactSparks", o);
-    auto* k = sparks->AddComponent<engine::ParticleSystem>();
-    k->playOnAwake = false;
-    k->looping = false;
-    k->duration = 0.1f;
-    k->startLifetime = 0.22f;
-    k->startSpeed = 7;
-    k->startSize = 0.16f;
-    k->startColor = {1, 0.9f, 0.5f, 1};
-    k->rateOverTime = 0;
-    k->bursts = {{0, 14}};
-    k->shape = engine::ParticleShape::Sphere;
-    k->shapeRadius = 0.05f;
-    k->colorOverLifetime = true;
-    k->endColor = {1, 0.4f, 0.1f, 0};
-    k->endSizeMultiplier = 0.3f;
-    k->simulationSpace = engine::ParticleSimulationSpace::World;
-    auto* kr = sparks->AddComponent<engine::ParticleSystemRenderer>();
-    kr->renderMode = engine::ParticleRenderMode::Stretch;
-    kr->lengthScale = 0.05f;
-    auto km = std::make_shared<engine::Material>("Particles/Additive", "ImpactSparks");
-    km->SetColor(Color::white());
-    kr->SetSharedMaterial(km);
+    OneShotBurst(sparks, {"ImpactSparks",
+                          0.1f,
+                          0.22f,
+                          7,
+                          0.16f,
+                          {1, 0.9f, 0.5f, 1},
+                          {1, 0.4f, 0.1f, 0},
+                          14,
+                          engine::ParticleShape::Sphere,
+                          0.05f,
+                          0.3f,
+                          0.05f});
     return p;
 }
 

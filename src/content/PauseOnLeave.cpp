@@ -10,14 +10,14 @@ namespace rumbo::content {
 void PauseOnLeave::Awake() {
     game_ = GetComponent<GameManager>();
     assert(game_ && "PauseOnLeave sits beside the GameManager");
-    subscription_ = engine::Engine::Current().GetService<engine::ApplicationEvents>().Subscribe(
+    subscription_ = engine::Engine::Current().GetService<engine::ApplicationEvents>().changed.AddListener(
         [this](engine::ApplicationEvent e) { OnApplicationEvent(e); });
 }
 
 void PauseOnLeave::OnDestroy() {
     if (!subscription_ || !engine::Engine::HasCurrent()) return;
     if (auto* events = engine::Engine::Current().FindService<engine::ApplicationEvents>())
-        events->Unsubscribe(subscription_);
+        events->changed.RemoveListener(subscription_);
     subscription_ = 0;
 }
 

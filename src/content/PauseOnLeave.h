@@ -3,8 +3,6 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
-#include <cstdint>
-
 namespace rumbo {
 class GameManager;
 }
@@ -28,7 +26,7 @@ private:
     void OnApplicationEvent(engine::ApplicationEvent event);
 
     engine::Ref<GameManager> game_;
-    uint64_t subscription_ = 0;
+    int subscription_ = 0;
 };
 
 } // namespace rumbo::content

@@ -1,7 +1,5 @@
 #pragma once
-#include <cstdint>
-#include <functional>
-#include <vector>
+#include "engine/ui/UIEvent.h"
 
 namespace engine {
 
@@ -14,21 +12,14 @@ class Engine;
 enum class ApplicationEvent { FocusLost, FocusGained, Background, Foreground };
 
 // An engine service (Engine::GetService<ApplicationEvents>()). Raised on the main thread, outside
-// the frame, as the platform sees the event; listeners run at once, in subscription order.
+// the frame, as the platform sees the event; listeners (AddListener / RemoveListener) run at once,
+// in the order they were added.
 class ApplicationEvents {
 public:
-    using Listener = std::function<void(ApplicationEvent)>;
-
     explicit ApplicationEvents(Engine&) {}
 
-    // Returns an id for Unsubscribe. A listener that unsubscribes itself or another while the event
-    // is being delivered is not called again for it.
-    uint64_t Subscribe(Listener listener);
-    void Unsubscribe(uint64_t id);
-    void Raise(ApplicationEvent event);
-
-    bool inBackground() const { return background_; }
-    bool hasFocus() const { return focus_; }
+    UIEvent<ApplicationEvent> changed;
+    void Raise(ApplicationEvent event) { changed.Invoke(event); }
 
     // The other way: the player asked to leave the game (the menu's Quit). Whoever runs the
     // frames ends the run after the frame; a phone app is never quit from inside.
@@ -36,14 +27,6 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
-    struct Entry {
-        uint64_t id;
-        Listener fn;
-    };
-    std::vector<Entry> listeners_;
-    uint64_t nextId_ = 1;
-    bool background_ = false;
-    bool focus_ = true;
     bool quitRequested_ = false;
 };
 
