@@ -89,10 +89,12 @@ def traced_levels(records):
 GAME_TIME_LIMIT = 40 * 60
 
 
-def autoplay(rumbo, data, trace, seed, levels, extra=()):
+def autoplay(rumbo, data, trace, seed, levels, extra=(), time_limit=GAME_TIME_LIMIT):
+    """`time_limit=None` for a run the check stops itself: a fault that lasts wall seconds must not be
+    outlived by a headless run that plays forty game minutes in two of them."""
+    limit = ["--time-limit", str(time_limit)] if time_limit is not None else []
     return harness.headless_command(rumbo, data, trace, seed=seed,
-                                    extra=["--autoplay", "--levels", str(levels), "--time-limit",
-                                           str(GAME_TIME_LIMIT), *extra])
+                                    extra=["--autoplay", "--levels", str(levels), *limit, *extra])
 
 
 def results_so_far(trace):
@@ -192,7 +194,7 @@ def check_passing_lock(rumbo, work):
     data = work / "locked"
     data.mkdir()
     trace = work / "locked.jsonl"
-    proc = subprocess.Popen(autoplay(rumbo, data, trace, 41, PASSING_LEVELS), stdout=subprocess.DEVNULL,
+    proc = subprocess.Popen(autoplay(rumbo, data, trace, 41, PASSING_LEVELS, time_limit=None), stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
     held = False
     if res.expect(wait_for(trace, b'"name":"GamePlay","op":"activate"', proc), "lock: the fight never started"):
@@ -231,7 +233,8 @@ def check_passing_full_disk(rumbo, work):
         return res
     try:
         trace = work / "briefly-full.jsonl"  # outside the small disk: the trace must not fail
-        proc = subprocess.Popen(autoplay(rumbo, disk.path, trace, 42, PASSING_LEVELS), stdout=subprocess.DEVNULL,
+        proc = subprocess.Popen(autoplay(rumbo, disk.path, trace, 42, PASSING_LEVELS,
+                                         time_limit=None), stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, text=True)
         filled = False
         if res.expect(wait_for(trace, b'"name":"GamePlay","op":"activate"', proc), "full: the fight never started"):
