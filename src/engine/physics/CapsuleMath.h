@@ -11,6 +11,19 @@ namespace engine::physics {
 
 enum class SweepOutcome { Miss, Hit, Inside };
 
+// Whether a move by d that starts touching or inside a shape, whose way out there is `normal`,
+// goes deeper into it (and so is stopped at once) rather than along it or out. A slide along what
+// the capsule is pressed into, or was pushed into by a tween, runs square to the way out, and
+// their dot product is then rounding noise of either sign: taken at its word, a slide that
+// happens to round inwards is stopped at every try and the capsule stays pinned where it stands.
+// So a move counts as going deeper only when it goes in by more than the float epsilon per metre
+// of the move (Bullet's casts allow the same), which no real push into a shape comes near.
+inline bool GoesDeeper(Vector3 normal, Vector3 d) {
+    constexpr float kEpsilon = 1.1920929e-7f;
+    const float into = -Vector3::Dot(normal, d);
+    return into > kEpsilon && into > kEpsilon * d.magnitude();
+}
+
 // Closest point to p on the vertical segment c ± (0, halfSegment, 0).
 inline Vector3 ClosestOnUprightSegment(Vector3 p, Vector3 c, float halfSegment) {
     return {c.x, c.y + std::clamp(p.y - c.y, -halfSegment, halfSegment), c.z};

@@ -50,11 +50,6 @@ struct NearestCast : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-// How fast a move must go into a shape it starts in (m over the move) to count as going deeper:
-// Bullet's cast uses the float epsilon, so that a move along a face it is pressed into, whose
-// normal rounding tilts by a hair, slides freely instead of sticking.
-constexpr float kApproach = 1.1920929e-7f;
-
 Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
@@ -419,7 +414,7 @@ bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, V
         Vector3 point;
         const SweepOutcome r = SweepCapsuleHalfSpace(e.plane, from, halfSegment, radius, delta, t, point);
         if (r == SweepOutcome::Miss) return false;
-        if (r == SweepOutcome::Inside && Vector3::Dot(delta, e.plane.normal) >= 0) return false;
+        if (r == SweepOutcome::Inside && !GoesDeeper(e.plane.normal, delta)) return false;
         hit.t = t;
         hit.normal = e.plane.normal;
         hit.point = point;
@@ -433,7 +428,7 @@ bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, V
         Vector3 n, point;
         const SweepOutcome r = SweepCapsuleUprightBox(toLocal * (from - e.boxCenter), d, e.half, halfSegment,
                                                       radius, t, n, point);
-        if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && Vector3::Dot(n, d) >= 0)) return false;
+        if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && !GoesDeeper(n, d))) return false;
         hit.t = t;
         hit.normal = e.rotation * n;
         hit.point = e.boxCenter + e.rotation * point;
@@ -450,31 +445,29 @@ bool StaticWorld::Sweep(int id, float radius, float halfSegment, Vector3 from, V
     if (e.shape.kind == StaticShape::Kind::Box) {
         const AxisCapsule c{toLocal * (from - e.boxCenter), axis, halfSegment, radius + e.margin};
         const SweepOutcome r = SweepCapsuleBox(c, d, e.frame, best);
-        if (r == SweepOutcome::Miss ||
-            (r == SweepOutcome::Inside && Vector3::Dot(best.normal, d) >= -kApproach))
+        if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && !GoesDeeper(best.normal, d)))
             return false;
         best.point += best.normal * e.margin; // onto the rounded surface
     } else {
         const AxisCapsule c{toLocal * (from - e.position), axis, halfSegment, radius};
         const Vector3 reach = Abs(axis) * halfSegment + Vector3{radius, radius, radius};
         best.t = 2;
-        e.grid.ForEach(Min(c.center, c.center + d) - reach, Max(c.center, c.center + d) + reach,
-                       [&](int tri) {
-                           const size_t i = static_cast<size_t>(tri) * 3;
-                           ConvexContact k;
-                           const SweepOutcome r =
-                               SweepCapsuleTriangle(c, d, e.vertices[static_cast<size_t>(e.triangles[i])],
-                                                    e.vertices[static_cast<size_t>(e.triangles[i + 1])],
-                                                    e.vertices[static_cast<size_t>(e.triangles[i + 2])],
-                                                    e.normals[static_cast<size_t>(tri)], k);
-                           if (r == SweepOutcome::Miss ||
-                               (r == SweepOutcome::Inside && Vector3::Dot(k.normal, d) >= -kApproach))
-                               return;
-                           if (k.t < best.t) {
-                               best = k;
-                               bestTriangle = tri;
-                           }
-                       });
+        e.grid.ForEach(
+            Min(c.center, c.center + d) - reach, Max(c.center, c.center + d) + reach, [&](int tri) {
+                const size_t i = static_cast<size_t>(tri) * 3;
+                ConvexContact k;
+                const SweepOutcome r =
+                    SweepCapsuleTriangle(c, d, e.vertices[static_cast<size_t>(e.triangles[i])],
+                                         e.vertices[static_cast<size_t>(e.triangles[i + 1])],
+                                         e.vertices[static_cast<size_t>(e.triangles[i + 2])],
+                                         e.normals[static_cast<size_t>(tri)], k);
+                if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && !GoesDeeper(k.normal, d)))
+                    return;
+                if (k.t < best.t) {
+                    best = k;
+                    bestTriangle = tri;
+                }
+            });
         if (bestTriangle < 0) return false;
     }
     // A contact without a direction is a degenerate case of the closed forms: Bullet decides it.

@@ -107,7 +107,8 @@ bool WorldQuery::SweepCapsule(const physics::Capsule& c, Vector3 delta, physics:
         const SweepOutcome r = physics::SweepPointUprightCapsule(
             from, delta, o.center, c.halfSegment + o.halfSegment, c.radius + o.radius, t, n);
         // Already overlapping (a tween put us there): free to leave, not to go deeper.
-        if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && Vector3::Dot(n, delta) >= 0)) continue;
+        if (r == SweepOutcome::Miss || (r == SweepOutcome::Inside && !physics::GoesDeeper(n, delta)))
+            continue;
         if (t < hit.t) {
             if (!Sees(*w_.movers.owner(id))) continue;
             hit.t = t;

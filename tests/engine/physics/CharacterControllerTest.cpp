@@ -73,6 +73,54 @@ TEST_F(CharacterMoves, StopsAgainstAnotherCapsuleWithoutPushingIt) {
     EXPECT_GE(std::hypot(apart.x, apart.z), kReach + kRadius);
 }
 
+// A capsule that a tween pushed a little into another character or a wall (a knock-back into the
+// enemy running in behind), walking slantwise into it, slides along it from where it stands. The
+// slide runs square to the way out, and its rounding may fall either way: it once counted as a
+// push deeper at every try, pinned the runner for good and left its attack never arriving.
+TEST_F(CharacterMoves, SlidesAlongWhatATweenPushedItInto) {
+    Ground();
+    constexpr int kHeadings = 72;
+    constexpr float kOverlap = 0.01f;  // m
+    constexpr float kPerFrame = 0.13f; // m: a run-in at 8 m/s
+    struct Case {
+        const char* into;
+        float heading, slant; // degrees; slant: between the walk and the way into the obstacle
+        engine::CharacterController* walker;
+        Vector3 start, along;
+    };
+    std::vector<Case> cases;
+    for (const float slant : {30.0f, 60.0f})
+        for (int i = 0; i < kHeadings; ++i) {
+            const float heading = 360.0f * i / kHeadings + 3.7f;
+            const float rad = slant * 3.14159265f / 180;
+            const engine::Quaternion turn = engine::Quaternion::AngleAxis(heading, Vector3::up());
+            const Vector3 out = turn * Vector3::forward(); // from the obstacle towards the walker
+            const Vector3 along = engine::Quaternion::AngleAxis(90, Vector3::up()) * out;
+            const Vector3 walk = (along * std::sin(rad) - out * std::cos(rad)) * kPerFrame;
+            auto place = [&](const char* into, Vector3 at) {
+                auto* cc = Standing(into, at.x, at.z);
+                Walk(cc, walk);
+                cases.push_back({into, heading, slant, cc, cc->transform().position(), along});
+            };
+            // Each pair far from the others.
+            const float z = slant == 30 ? 0.0f : 40.0f;
+            const Vector3 other{20.0f * i, 0, z};
+            Standing("Other", other.x, other.z);
+            place("a character", other + out * (kReach + kRadius - kOverlap));
+            // A wall turned the same way, its face square to `out`.
+            const Vector3 wall{20.0f * i, 1.5f, z + 20};
+            Box(wall, {4, 3, 1}, 0, turn);
+            place("a wall", wall + out * (0.5f + kReach - kOverlap));
+        }
+    Frames(1);
+    for (const Case& c : cases) {
+        const Vector3 moved = c.walker->transform().position() - c.start;
+        EXPECT_GT(Vector3::Dot(moved, c.along), 0.9f * kPerFrame * std::sin(c.slant * 3.14159265f / 180))
+            << "into " << c.into << " facing " << c.heading << " degrees, walking " << c.slant
+            << " degrees off it";
+    }
+}
+
 TEST_F(CharacterMoves, IsGroundedOnAPlatformThenFallsOffItsEdge) {
     Ground();
     Box({0, 1, 0}, {10, 2, 10}); // top at y = 2, edge at x = 5
