@@ -57,6 +57,8 @@ public:
     // Ends the run before it starts with a one-line message (exit status 2).
     void Fail(const std::string& message);
     bool failed() const { return endReason_ == EndReason::Error; }
+    // The one-line message of a failed run.
+    const std::string& failure() const { return failure_; }
 
 private:
     RunOptions options_;

@@ -2,16 +2,24 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
 #include "app/NoDisplayDemo.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebRun.h"
+#endif
 #ifdef RUMBO_HAVE_WINDOW
 #include "app/WindowedRun.h"
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
+#ifdef __EMSCRIPTEN__
+    // In a page the arguments are the URL's parameters, and the page is the only front-end.
+    return app::RunWeb({args.begin() + std::min<size_t>(1, args.size()), args.end()});
+#else
     app::ParseResult parsed = app::ParseCommandLine(args);
     if (parsed.kind == app::ParseResult::Kind::Exit) {
         std::fputs(parsed.message.c_str(), stdout);
@@ -33,4 +41,5 @@ int main(int argc, char** argv) {
                  "rumbo: built without the windowed front-end; playing a short headless demo instead.\n");
 #endif
     return app::RunNoDisplayDemo(options);
+#endif
 }

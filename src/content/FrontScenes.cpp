@@ -226,7 +226,10 @@ void BuildMainMenu(engine::Scene& s) {
     if (engine::Engine::Current().device.platform == engine::RuntimePlatform::LinuxPlayer) {
         engine::Button* quit = MakeButton(root, "quitButton", "QUIT", {{0.5f, 0.11f}, {220, 64}},
                                           Palette::panel, Key::Escape, engine::GamepadButton::East, 28);
-        auto [confirm, card] = MakeModalCard(root, "quitPanel", "Quit Rumbo?", {560, 260});
+        // Named apart (not a structured binding): lambdas capture it, which Clang 14 refuses.
+        auto modal = MakeModalCard(root, "quitPanel", "Quit Rumbo?", {560, 260});
+        engine::SceneObject* confirm = modal.panel;
+        engine::SceneObject* card = modal.card;
         engine::Button* yes =
             MakeButton(card, "quitConfirmButton", "QUIT", {{0.5f, 0}, {220, 76}, {-130, 70}}, Palette::danger,
                        Key::Enter, engine::GamepadButton::South, 32);

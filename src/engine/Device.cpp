@@ -20,6 +20,8 @@ const char* ToString(RuntimePlatform p) {
         return "Android";
     case RuntimePlatform::IPhonePlayer:
         return "IPhonePlayer";
+    case RuntimePlatform::WebGLPlayer:
+        return "WebGLPlayer";
     case RuntimePlatform::Headless:
         return "Headless";
     }

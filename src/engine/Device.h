@@ -6,7 +6,7 @@
 
 namespace engine {
 
-enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, Headless };
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WebGLPlayer, Headless };
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
 
 // Local calendar time, as the device's clock shows it.
@@ -17,7 +17,13 @@ struct DateTime {
                           std::chrono::duration<double>(h * 3600.0))};
     }
     DateTime AddSeconds(double s) const { return AddHours(s / 3600.0); }
-    auto operator<=>(const DateTime&) const = default;
+    // Spelt out: not every standard library has <=> for time points yet.
+    bool operator==(const DateTime& o) const { return utc == o.utc; }
+    bool operator!=(const DateTime& o) const { return utc != o.utc; }
+    bool operator<(const DateTime& o) const { return utc < o.utc; }
+    bool operator<=(const DateTime& o) const { return utc <= o.utc; }
+    bool operator>(const DateTime& o) const { return utc > o.utc; }
+    bool operator>=(const DateTime& o) const { return utc >= o.utc; }
 };
 
 // The parts of the screen the system draws over (a notch, rounded corners, a home indicator), in

@@ -67,7 +67,7 @@ void Log::Write(LogLevel level, std::string_view msg) {
     // other threads are posted while the lock is held, so they reach the trace in the order they
     // were written; in a lockstep run they are written at fixed points of the frame, so they land
     // on the same frame every time.
-    if (std::this_thread::get_id() == s.mainThread) {
+    if (OnThread(s.mainThread)) {
         if (Trace::Enabled()) Trace::Emit("log", {{"msg", msg}});
     } else if (s.mainQueue) {
         s.mainQueue->Post([line = std::string(msg)] {

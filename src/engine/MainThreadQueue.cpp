@@ -1,6 +1,21 @@
 #include "engine/MainThreadQueue.h"
 
 namespace engine {
+namespace {
+thread_local int tOffMainThread = 0;
+} // namespace
+
+bool OnThread(std::thread::id thread) {
+    return tOffMainThread == 0 && std::this_thread::get_id() == thread;
+}
+
+OffMainThread::OffMainThread() {
+    ++tOffMainThread;
+}
+
+OffMainThread::~OffMainThread() {
+    --tOffMainThread;
+}
 
 void MainThreadQueue::Post(std::function<void()> work) {
     std::lock_guard l(mutex_);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -17,6 +18,22 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
+};
+
+// True when the caller runs on `thread` (the main thread, as its owner recorded it), and is not
+// inside an OffMainThread scope.
+bool OnThread(std::thread::id thread);
+
+// Work that stands in for another thread on the main thread itself (the service stand-ins' worker
+// in a build without threads, such as the browser's) runs inside this scope. It then counts as
+// away from the main thread, so it takes the same paths as on a real worker: its results go
+// through the main-thread queue and arrive in the same frame as they would from a thread.
+class OffMainThread {
+public:
+    OffMainThread();
+    ~OffMainThread();
+    OffMainThread(const OffMainThread&) = delete;
+    OffMainThread& operator=(const OffMainThread&) = delete;
 };
 
 } // namespace engine

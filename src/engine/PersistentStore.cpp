@@ -303,6 +303,11 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
         lastError_ = "it holds tables that are not the game's";
         return OpenResult::NotAStore;
     }
+#ifdef __EMSCRIPTEN__
+    // A page is the only user of its files, and its in-memory file system has no shared memory
+    // mapping to put WAL's index in: exclusive locking keeps that index in the heap.
+    Exec("PRAGMA locking_mode=EXCLUSIVE");
+#endif
     // WAL keeps the last committed write intact if the process dies in the middle of the next one.
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
@@ -543,6 +548,7 @@ bool PersistentStore::Flush(bool retrying) {
     dataVersion_ = -1;
     Refresh();
     Recovered();
+    if (onCommitted) onCommitted();
     // The trace record comes after the commit: a record in the trace is a write the store has
     // acknowledged, which is what the save-durability check holds a killed run to.
     if (Trace::Enabled())

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -62,6 +63,10 @@ public:
     // Writes held in memory, by key, waiting for the disk.
     size_t pendingWrites() const { return pending_.size(); }
     const std::filesystem::path& path() const { return path_; }
+
+    // Runs after each commit of writes to the file. A front-end whose files live in memory until
+    // copied out (the browser's, to IndexedDB) copies them then.
+    std::function<void()> onCommitted;
 
     // Builds the SQLite URI of a file, escaping what a URI would read as query or fragment.
     static std::string FileUri(const std::filesystem::path& file);

@@ -1,10 +1,12 @@
 #pragma once
-#include <coroutine>
+#include "engine/Coroutine.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -15,7 +17,7 @@ struct ObjectLife;
 enum class WaitKind : uint8_t { None, Seconds, RealSeconds, NextFrame, Until, Routine };
 
 struct RoutineState {
-    std::coroutine_handle<> handle;
+    co::coroutine_handle<> handle;
     std::shared_ptr<ObjectLife> ownerLife;     // the scene object the routine belongs to
     std::shared_ptr<ObjectLife> componentLife; // the component whose member function it is
     WaitKind wait = WaitKind::None;
@@ -38,11 +40,11 @@ public:
     struct promise_type {
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
         Routine get_return_object() {
-            state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
+            state->handle = co::coroutine_handle<promise_type>::from_promise(*this);
             return Routine(state);
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
@@ -75,7 +77,7 @@ public:
 
     // co_await a handle: resume when that routine has ended.
     bool await_ready() const { return !IsRunning(); }
-    template <class P> void await_suspend(std::coroutine_handle<P> h) { Suspend(*h.promise().state); }
+    template <class P> void await_suspend(co::coroutine_handle<P> h) { Suspend(*h.promise().state); }
     void await_resume() const {}
 
 private:
@@ -92,7 +94,7 @@ struct WaitForSeconds {
     double seconds;
     explicit WaitForSeconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    template <class P> void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(co::coroutine_handle<P> h) {
         detail::SuspendOn(*h.promise().state, WaitKind::Seconds, seconds);
     }
     void await_resume() const noexcept {}
@@ -103,7 +105,7 @@ struct WaitForSecondsRealtime {
     double seconds;
     explicit WaitForSecondsRealtime(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    template <class P> void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(co::coroutine_handle<P> h) {
         detail::SuspendOn(*h.promise().state, WaitKind::RealSeconds, seconds);
     }
     void await_resume() const noexcept {}
@@ -112,7 +114,7 @@ struct WaitForSecondsRealtime {
 // Resumes in the next frame.
 struct WaitForNextFrame {
     bool await_ready() const noexcept { return false; }
-    template <class P> void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(co::coroutine_handle<P> h) {
         detail::SuspendOn(*h.promise().state, WaitKind::NextFrame, 0);
     }
     void await_resume() const noexcept {}
@@ -123,7 +125,7 @@ struct WaitUntil {
     std::function<bool()> predicate;
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     bool await_ready() const noexcept { return false; }
-    template <class P> void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(co::coroutine_handle<P> h) {
         auto& s = *h.promise().state;
         s.predicate = std::move(predicate);
         detail::SuspendOn(s, WaitKind::Until, 0);

@@ -39,7 +39,7 @@ void myAdManager::OnDestroy() {
 }
 
 void myAdManager::OnMainThread(std::function<void()> work) {
-    if (std::this_thread::get_id() == mainThreadId_)
+    if (engine::OnThread(mainThreadId_))
         work();
     else
         sdk::MobileAds::RaiseOnNextFrame(life_.Guard(std::move(work)));

@@ -14,6 +14,14 @@
 namespace sdk {
 namespace {
 std::atomic<SdkRuntime*> gRuntime{nullptr};
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// The browser build has no threads (no cross-origin isolation needed to serve it): the worker's
+// callbacks run on the main thread, away from it as far as everyone's checks go, at the point a
+// lockstep worker would run them. A seeded run gives the same trace as with a real worker.
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
 constexpr uint64_t kDefaultSeed = 0xad5eed;
 } // namespace
 
@@ -208,6 +216,14 @@ void SdkRuntime::StartWorker() {
 }
 
 void SdkRuntime::PostToWorker(std::vector<std::function<void()>> batch) {
+    if (!kWorkerThread) {
+        for (auto& job : batch) {
+            engine::OffMainThread away;
+            job();
+            job = nullptr; // as on the worker: what the callback held goes before the next runs
+        }
+        return;
+    }
     StartWorker();
     {
         std::lock_guard lock(workMutex_);

@@ -2,6 +2,7 @@
 #include "sdk/AdOverlay.h"
 #include "sdk/SdkSettings.h"
 
+#include "engine/MainThreadQueue.h"
 #include "engine/Random.h"
 
 #include <atomic>
@@ -19,7 +20,6 @@
 
 namespace engine {
 class Engine;
-class MainThreadQueue;
 } // namespace engine
 
 namespace sdk {
@@ -79,7 +79,7 @@ public:
 
     // Unscaled engine seconds at the start of the current frame; any thread.
     double Now() const { return now_.load(); }
-    bool IsMainThread() const { return std::this_thread::get_id() == mainThreadId_; }
+    bool IsMainThread() const { return engine::OnThread(mainThreadId_); }
     engine::MainThreadQueue& mainThread() const { return *mainQueue_; }
 
     // Full-screen overlay, one at a time. ShowOverlay returns false when one is already up;

@@ -53,7 +53,7 @@ bool AudioSource::Sounding(const Voice& v, double now) {
     return v.loop || now < v.start + v.clip->length();
 }
 
-void AudioSource::Start(Voice& v) {
+void AudioSource::StartVoice(Voice& v) {
     AudioSystem& sys = System();
     v.id = sys.NextVoice();
     v.start = Now();
@@ -68,7 +68,7 @@ void AudioSource::Play() {
     main_ = Voice{};
     main_->clip = clip;
     main_->loop = loop;
-    Start(*main_);
+    StartVoice(*main_);
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
@@ -76,7 +76,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
     Voice v;
     v.clip = std::move(oneShot);
     v.volumeScale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f;
-    Start(v);
+    StartVoice(v);
     shots_.push_back(std::move(v));
 }
 

@@ -55,7 +55,7 @@ private:
     bool CanPlay(const char* what, const std::shared_ptr<const AudioClip>& c) const;
     float Effective(const Voice& v, float listenerVolume) const;
     static bool Sounding(const Voice& v, double now);
-    void Start(Voice& v);
+    void StartVoice(Voice& v);
 
     std::optional<Voice> main_;
     std::vector<Voice> shots_;

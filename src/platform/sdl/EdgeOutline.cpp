@@ -3,7 +3,7 @@
 #include "engine/Log.h"
 #include "platform/sdl/Shaders.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "platform/sdl/GlTextureCache.h"
 #include "platform/sdl/Shaders.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>

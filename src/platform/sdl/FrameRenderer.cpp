@@ -8,7 +8,7 @@
 #include "sdk/AdMobNetwork.h"
 #include "sdk/SdkRuntime.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 
 #include <chrono>
 #include <cstdio>

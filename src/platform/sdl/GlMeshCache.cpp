@@ -5,7 +5,7 @@
 #include "platform/sdl/MeshSimplifier.h"
 #include "platform/sdl/OutlineMesh.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 
 #include <cmath>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "platform/sdl/GlShader.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/Texture.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 
 namespace platform::sdl {
 

@@ -1,6 +1,6 @@
 #include "platform/sdl/ScreenTriangle.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 
 namespace platform::sdl {
 

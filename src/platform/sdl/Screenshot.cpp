@@ -2,7 +2,7 @@
 
 #include "platform/sdl/PngFile.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 
 #include <vector>
 

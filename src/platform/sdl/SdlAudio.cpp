@@ -90,6 +90,12 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::Prepare(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (!clip || clip->loaded()) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The browser build has no threads: the samples are made now, while the scene loads, rather
+    // than at the clip's first play in the middle of a fight.
+    clip->LoadAudioData();
+    return;
+#endif
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         queue_.push_back(clip);

@@ -3,7 +3,7 @@
 #include "engine/Log.h"
 #include "platform/sdl/GlSpace.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "engine/Log.h"
 
+#include "platform/sdl/Gl.h"
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +11,7 @@
 namespace platform::sdl {
 namespace {
 
-#ifndef NDEBUG
+#if !defined(NDEBUG) && !defined(__EMSCRIPTEN__)
 void GLAPIENTRY OnGlMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
                             const void*) {
     // Driver chatter (buffer placement hints and the like) is not worth a log line.
@@ -106,6 +106,11 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         why = std::string("no ") + wanted + " context (" + SDL_GetError() + ")";
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // The context is WebGL 2, which is GLES 3.0 by definition, and a page's frames come with the
+    // display's refresh (requestAnimationFrame): there is no version to check, no swap interval.
+    (void)wanted;
+#else
     const int version = epoxy_gl_version();
     if (epoxy_is_desktop_gl() == settings.gles || version < (settings.gles ? 30 : 33)) {
         why = std::string("no ") + wanted + " (the driver offers " + std::to_string(version / 10) + "." +
@@ -120,6 +125,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         glEnable(GL_DEBUG_OUTPUT);
         glDebugMessageCallback(OnGlMessage, nullptr);
     }
+#endif
 #endif
     w->RefreshSize();
     w->description_ = fmt::format("window: {}x{} points, {}x{} pixels, OpenGL {} on {}", w->width_,
@@ -153,9 +159,14 @@ bool Window::RefreshSize() {
     int w = 0, h = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
+#ifdef __EMSCRIPTEN__
+    // A CSS pixel is 1/96 inch by definition; the pixel ratio (drawable / points) adds the rest.
+    dpi_ = 96;
+#else
     float ddpi = 0;
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi_ = ddpi;
+#endif
     bool changed = w != width_ || h != height_ || dw != drawableWidth_ || dh != drawableHeight_;
     width_ = w;
     height_ = h;

@@ -49,9 +49,10 @@ WindowedGame::WindowedGame(GameHost& host, const FrontEndSettings& settings, Win
     engine::Engine& e = host_.engine();
     engine::Log::Info(window_.description());
     const std::string platform = SDL_GetPlatform();
-    e.device.platform = platform == "Android" ? engine::RuntimePlatform::Android
-                        : platform == "iOS"   ? engine::RuntimePlatform::IPhonePlayer
-                                              : engine::RuntimePlatform::LinuxPlayer;
+    e.device.platform = platform == "Android"      ? engine::RuntimePlatform::Android
+                        : platform == "iOS"        ? engine::RuntimePlatform::IPhonePlayer
+                        : platform == "Emscripten" ? engine::RuntimePlatform::WebGLPlayer
+                                                   : engine::RuntimePlatform::LinuxPlayer;
     SyncScreenSize();
 
     std::string why;
@@ -292,8 +293,11 @@ bool WindowedGame::Step() {
         return false;
     }
     if (background_ || window_.minimised()) {
-        // Nothing to show and no game time passes: wait for the window to come back.
+        // Nothing to show and no game time passes: wait for the window to come back. (A page
+        // must never block; the browser calls again on its next frame, or when it is shown.)
+#ifndef __EMSCRIPTEN__
         SDL_WaitEventTimeout(nullptr, 100);
+#endif
         lastStart_ = 0;
         lastWait_ = 0;
         return true;
@@ -336,12 +340,15 @@ bool WindowedGame::Step() {
         fpsStart_ = now;
         fpsFrames_ = 0;
     }
+#ifndef __EMSCRIPTEN__
+    // In a page the browser paces the frames (requestAnimationFrame); sleeping would block it.
     double wait = clock_.WaitAfter(now);
     lastWait_ = 0;
     if (wait > 0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         lastWait_ = Now() - now;
     }
+#endif
     return !host_.Finished();
 }
 

@@ -1,0 +1,47 @@
+# Writes the page around the browser build into SITE (cmake -P, after each link):
+# the HTML and its script, the web app manifest, the icons and the service worker.
+#   -DPAGE=src/platform/web/page -DSITE=build/web/site -DVERSION=x.y.z
+foreach(f index.html rumbo-page.js manifest.webmanifest)
+  configure_file("${PAGE}/${f}" "${SITE}/${f}" COPYONLY)
+endforeach()
+
+# The icons are drawn by a program; they change only when it does, so they are kept in the cache
+# under its hash (one drawing per machine, not per clone).
+file(SHA256 "${PAGE}/make_icons.py" _icons_hash)
+string(SUBSTRING "${_icons_hash}" 0 16 _icons_hash)
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(_icons "$ENV{XDG_CACHE_HOME}/rumbo/icons-${_icons_hash}")
+else()
+  set(_icons "$ENV{HOME}/.cache/rumbo/icons-${_icons_hash}")
+endif()
+set(_icon_files icon-192.png icon-512.png icon-maskable-512.png)
+foreach(f ${_icon_files})
+  if(NOT EXISTS "${_icons}/${f}")
+    execute_process(COMMAND python3 "${PAGE}/make_icons.py" "${_icons}" RESULT_VARIABLE _rc)
+    if(NOT _rc EQUAL 0)
+      message(FATAL_ERROR "drawing the icons failed")
+    endif()
+    break()
+  endif()
+endforeach()
+foreach(f ${_icon_files})
+  configure_file("${_icons}/${f}" "${SITE}/${f}" COPYONLY)
+endforeach()
+
+# The service worker's cache is named after the contents of everything it keeps.
+set(_files index.html rumbo-page.js rumbo.js rumbo.wasm manifest.webmanifest ${_icon_files})
+set(_all "")
+set(_list "'./'")
+foreach(f ${_files})
+  if(NOT EXISTS "${SITE}/${f}")
+    message(FATAL_ERROR "${SITE}/${f} is missing")
+  endif()
+  file(SHA256 "${SITE}/${f}" _h)
+  string(APPEND _all "${_h}")
+  string(APPEND _list ", './${f}'")
+endforeach()
+string(SHA256 _id "${_all}")
+string(SUBSTRING "${_id}" 0 16 RUMBO_CACHE_ID)
+set(RUMBO_CACHE_ID "${VERSION}-${RUMBO_CACHE_ID}")
+set(RUMBO_FILES "${_list}")
+configure_file("${PAGE}/sw.js.in" "${SITE}/sw.js" @ONLY)
