@@ -114,8 +114,10 @@ export async function closeAd(page) {
 export const firstFrame = (page) => waitFor(page, () => window.Module?.rumboFirstFrameAt, undefined,
   { what: 'the first frame' });
 
-// Fingers through the DevTools protocol: each call sends every finger that is down, as a phone
-// reports them (puppeteer's own touchscreen has one finger only).
+// Fingers through the DevTools protocol (puppeteer's own touchscreen has one finger only). A start
+// or a move sends every finger that is down, as a phone reports them; an end sends the lifted finger
+// alone, since Chromium releases the points a touchEnd lists: listing the ones still down would lift
+// the stick's thumb instead of HIT's.
 export class Fingers {
   constructor(client) { this.client = client; this.down = new Map(); }
   points() { return [...this.down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id })); }
@@ -128,8 +130,9 @@ export class Fingers {
     await this.client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: this.points() });
   }
   async end(id) {
+    const p = this.down.get(id);
     this.down.delete(id);
-    await this.client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: this.points() });
+    await this.client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x: p.x, y: p.y, id }] });
   }
   async tap(id, x, y, holdMs = 80) {
     await this.start(id, x, y);

@@ -147,9 +147,7 @@ async function thumbs(t, held) {
 
 test('a touch on PLAY starts a level; the stick moves the fighter and a tap on HIT lands a blow', (t) => thumbs(t, false));
 
-test('two thumbs: HIT tapped while the stick is held lands a blow', {
-  todo: 'in headless Chromium a second touch while the first drags is not taken as a press on HIT',
-}, (t) => thumbs(t, true));
+test('two thumbs: HIT tapped while the stick is held lands a blow', (t) => thumbs(t, true));
 
 test('an autoplayed level won is kept in the browser: a reload reads Level and Currency back', async (t) => {
   const { page, log } = await phone(t, '?autoplay=1&levels=1&seed=7&trace=1');
