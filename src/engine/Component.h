@@ -28,7 +28,7 @@ class Engine;
 class Component : public Object {
 public:
     using DeclaredComponent = Component;
-    static constexpr ComponentType kComponentType{"Component", nullptr};
+    static constexpr ComponentType kComponentType{"Component"};
     friend Component* RumboNearestComponent(Component*, detail::NotSelf<Component>);
 
     Component() = default;

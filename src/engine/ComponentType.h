@@ -10,13 +10,20 @@ class ComponentType {
 public:
     static constexpr int kMaxDepth = 8;
 
-    constexpr ComponentType(const char* name, const ComponentType* base)
-        : name_(name), depth_(base ? base->depth_ + 1 : 0) {
+    // Component's own, the root of every chain.
+    explicit constexpr ComponentType(const char* name) : name_(name), depth_(0) {
         for (auto*& t : chain_)
             t = nullptr;
-        if (base)
-            for (int i = 0; i <= base->depth_; ++i)
-                chain_[i] = base->chain_[i];
+        chain_[0] = this;
+    }
+    // A class deriving from `base`. A reference, not a pointer tested against null: GCC's
+    // UndefinedBehaviorSanitizer takes a static's address compared with null for no constant.
+    constexpr ComponentType(const char* name, const ComponentType& base)
+        : name_(name), depth_(base.depth_ + 1) {
+        for (auto*& t : chain_)
+            t = nullptr;
+        for (int i = 0; i <= base.depth_; ++i)
+            chain_[i] = base.chain_[i];
         chain_[depth_] = this;
     }
     ComponentType(const ComponentType&) = delete;
@@ -69,7 +76,7 @@ using NearestDeclaredBase = decltype(RumboNearestComponent(static_cast<T*>(nullp
 public:                                                                                                      \
     using DeclaredComponent = Name;                                                                          \
     using DeclaredComponentBase = Base;                                                                      \
-    static constexpr ::engine::ComponentType kComponentType{#Name, &Base::kComponentType};                   \
+    static constexpr ::engine::ComponentType kComponentType{#Name, Base::kComponentType};                    \
     static_assert(Base::kComponentType.depth() + 1 < ::engine::ComponentType::kMaxDepth,                     \
                   "component classes nest too deep for the type index");                                     \
     friend Name* RumboNearestComponent(Name*, ::engine::detail::NotSelf<Name>);                              \
