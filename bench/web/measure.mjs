@@ -10,7 +10,7 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import {
-  site, startServer, launchBrowser, openPhonePage, waitFor, waitForRecord, sleep,
+  site, startServer, launchBrowser, openPhonePage, waitFor, sleep,
 } from '../../tests/web/harness.mjs';
 
 const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 3;
@@ -44,8 +44,14 @@ try {
   console.log(`first frame after navigation: median ${median(firsts).toFixed(0)} ms of ${runs} (${firsts.map((x) => x.toFixed(0)).join(', ')})`);
 
   const context = await browser.createBrowserContext();
-  const { page } = await openPhonePage(context, server.url + '?autoplay=1&seed=7&trace=1&level=Environment2');
-  await waitForRecord(page, 'scene', { name: 'Environment2', op: 'activate' }, { timeout: 600000 });
+  // No trace: a player's page writes none, and its records would be counted in the frame.
+  const { page } = await openPhonePage(context, server.url + '?autoplay=1&seed=7&level=Environment2');
+  await waitFor(page, () => window.Module?.rumboFirstFrameAt, undefined, { what: 'the first frame' });
+  const inFight = () => page.evaluate(() => window.Module.rumboUiLayout().items?.some((i) => i.name === 'hitButton'));
+  for (const until = Date.now() + 600000; !(await inFight());) {
+    if (Date.now() > until) throw new Error('the fight did not start');
+    await sleep(200);
+  }
   await sleep(2000);
   const client = await page.createCDPSession();
   for (const rate of [1, 4]) {

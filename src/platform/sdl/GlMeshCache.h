@@ -21,6 +21,9 @@ public:
         float cx = 0, cy = 0, cz = 0, radius = 0;
         // A coarser copy for small on-screen sizes and shadow maps (MeshSimplifier), or null.
         const Entry* coarse = nullptr;
+        // Whether the VAO's per-instance attributes are enabled with their divisor: that is VAO
+        // state, set once by the first instanced draw rather than again for every batch.
+        mutable bool instanceLayout = false;
     };
 
     GlMeshCache() = default;

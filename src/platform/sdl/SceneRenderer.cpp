@@ -327,12 +327,18 @@ void SceneRenderer::BindInstances(const Batch& b) {
         {12, 4, offsetof(Instance, emission)},    {13, 4, offsetof(Instance, mainTexST)},
         {14, 4, offsetof(Instance, outline)},
     };
+    // Only the offsets move from batch to batch. Each GL call is a trip through the browser's
+    // bindings in the web build, so the enables and divisors (kept by the VAO) are set once.
+    const bool layout = !b.mesh->instanceLayout;
     for (const Attr& a : kAttrs) {
-        glEnableVertexAttribArray(a.loc);
+        if (layout) {
+            glEnableVertexAttribArray(a.loc);
+            glVertexAttribDivisor(a.loc, 1);
+        }
         glVertexAttribPointer(a.loc, a.size, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(base + a.offset));
-        glVertexAttribDivisor(a.loc, 1);
     }
+    b.mesh->instanceLayout = true;
 }
 
 void SceneRenderer::MeshPass(const std::vector<Batch>& batches, bool transparent) {
