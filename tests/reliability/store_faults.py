@@ -83,8 +83,8 @@ def check_said_once(case, records, stderr=None):
         case.notes.append(lines[0])
 
 
-def level_command(rumbo, data, trace, seed):
-    return harness.headless_command(rumbo, data, trace, seed=seed, extra=["--autoplay", "--levels", "1"])
+def level_command(rumbo, data, trace, seed, extra=()):
+    return harness.headless_command(rumbo, data, trace, seed=seed, extra=["--autoplay", "--levels", "1", *extra])
 
 
 # ------------------------------------------------------------------------------------------------
@@ -212,8 +212,10 @@ def case_full_disk_mid_run(rumbo, work, saved_dir, saved):
     try:
         shutil.copy2(saved_dir / "save.db", disk.path / "save.db")
         trace = work / "filling-trace.jsonl"
-        proc = subprocess.Popen(level_command(rumbo, disk.path, trace, 13), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, text=True)
+        # Paced to the wall clock: unpaced, the whole level can be played and saved in the few
+        # milliseconds between the fight's start reaching the trace and the check seeing it.
+        proc = subprocess.Popen(level_command(rumbo, disk.path, trace, 13, ["--realtime"]),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         # Stop the game once the fight scene is up (the store is open, its write comes at the
         # level's end), fill the disk, let it go on.
         deadline = time.monotonic() + 60
