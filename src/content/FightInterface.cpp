@@ -193,6 +193,9 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         ui.hints->backing = back;
         ui.hints->label = MakeCueLabel(back->sceneObject(), "hintText", "", Place{{0.5f, 0.5f}, {740, 60}},
                                        32, Palette::text, true);
+        // Upright, a line that long would run from edge to edge: two lines inside the margins.
+        Upright(back->sceneObject(), Place{{0.5f, 0.36f}, {620, 104}});
+        Upright(ui.hints->label->sceneObject(), Place{{0.5f, 0.5f}, {590, 96}});
     }
     // For fingers only: faded out while keys or a pad play.
     auto* fade = ui.playerUI->AddComponent<TouchControlsFade>();
