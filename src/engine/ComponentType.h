@@ -11,17 +11,11 @@ public:
     static constexpr int kMaxDepth = 8;
 
     // Component's own, the root of every chain.
-    explicit constexpr ComponentType(const char* name) : name_(name), depth_(0) {
-        for (auto*& t : chain_)
-            t = nullptr;
-        chain_[0] = this;
-    }
+    explicit constexpr ComponentType(const char* name) : name_(name), depth_(0) { chain_[0] = this; }
     // A class deriving from `base`. A reference, not a pointer tested against null: GCC's
     // UndefinedBehaviorSanitizer takes a static's address compared with null for no constant.
     constexpr ComponentType(const char* name, const ComponentType& base)
         : name_(name), depth_(base.depth_ + 1) {
-        for (auto*& t : chain_)
-            t = nullptr;
         for (int i = 0; i <= base.depth_; ++i)
             chain_[i] = base.chain_[i];
         chain_[depth_] = this;
@@ -44,7 +38,7 @@ private:
 
     const char* name_;
     int depth_;
-    const ComponentType* chain_[kMaxDepth]; // chain_[0] is Component's, chain_[depth_] this one
+    const ComponentType* chain_[kMaxDepth] = {}; // chain_[0] is Component's, chain_[depth_] this one
     mutable int slot_ = -1;
 };
 
