@@ -1,6 +1,5 @@
 #include "content/EnemyGroups.h"
 
-#include "content/AttackCue.h"
 #include "content/FightTuning.h"
 #include "content/FighterControllers.h"
 #include "content/FighterRig.h"
@@ -19,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
+#include "feedback/AttackCue.h"
 #include "game/PlayOptions.h"
 
 #include <algorithm>
@@ -28,6 +28,8 @@
 #include <vector>
 
 namespace rumbo::content {
+
+using namespace rumbo::feedback;
 
 using engine::Color;
 using engine::SceneObject;

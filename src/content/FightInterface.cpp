@@ -1,20 +1,8 @@
 #include "content/FightInterface.h"
 
 #include "combat/CombatScript.h"
-#include "content/CoinPop.h"
-#include "content/CoinsSummary.h"
-#include "content/ComboCounter.h"
-#include "content/FightHints.h"
 #include "content/FightTuning.h"
-#include "content/OffscreenArrows.h"
-#include "content/PortraitPlacement.h"
-#include "content/PromptPulse.h"
-#include "content/SaveNotice.h"
-#include "content/ScreenFrame.h"
-#include "content/SettingsPanel.h"
 #include "content/Sounds.h"
-#include "content/TouchControlsFade.h"
-#include "content/UiKit.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/PlayerInput.h"
@@ -27,14 +15,29 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchField.h"
+#include "feedback/CoinPop.h"
+#include "feedback/CoinsSummary.h"
+#include "feedback/ComboCounter.h"
+#include "feedback/FightHints.h"
+#include "feedback/OffscreenArrows.h"
+#include "feedback/PromptPulse.h"
+#include "feedback/SaveNotice.h"
+#include "feedback/TouchControlsFade.h"
 #include "game/DamageScreenController.h"
 #include "game/GameManager.h"
 #include "game/MenuManager.h"
 #include "game/PlayOptions.h"
 #include "game/PlayerHealth.h"
+#include "hud/PortraitPlacement.h"
+#include "hud/ScreenFrame.h"
+#include "hud/SettingsPanel.h"
+#include "hud/UiKit.h"
 #include "player/MovementInput.h"
 
 namespace rumbo::content {
+
+using namespace rumbo::hud;
+using namespace rumbo::feedback;
 
 using engine::Color;
 using engine::GamepadButton;
@@ -277,7 +280,7 @@ FightInterface BuildFightInterface(engine::Scene& s) {
     ui.levelFailedPanel->SetActive(false);
 
     // Over the pause panel when opened from it.
-    ui.settings = BuildSettingsPanel(canvas);
+    ui.settings = BuildSettingsPanel(canvas, Sounds::Click());
 
     // Last, so it shows over the result panels too: progress is saved as they appear.
     SaveNotice::Make(canvas, 104);

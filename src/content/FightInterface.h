@@ -19,14 +19,16 @@ class MovementInput;
 class PlayerHealth;
 } // namespace rumbo
 
-namespace rumbo::content {
+namespace rumbo::hud {
 class SettingsPanel;
-}
+} // namespace rumbo::hud
 
-namespace rumbo::content {
-
+namespace rumbo::feedback {
 class ComboCounter;
 class FightHints;
+} // namespace rumbo::feedback
+
+namespace rumbo::content {
 
 // The fight's interface, in the state the level controller expects at load: the play controls,
 // the in-fight group, the pause panel and both result panels inactive; the start prompt shown.
@@ -60,9 +62,9 @@ struct FightInterface {
     engine::Button* failedMenuButton = nullptr;
 
     // Cues beside the fight's own interface.
-    ComboCounter* combo = nullptr;
-    FightHints* hints = nullptr;
-    SettingsPanel* settings = nullptr;
+    feedback::ComboCounter* combo = nullptr;
+    feedback::FightHints* hints = nullptr;
+    hud::SettingsPanel* settings = nullptr;
 };
 
 // With the left-handed layout stored, the stick sits bottom right and hit and counter bottom left.

@@ -2,15 +2,9 @@
 
 #include "content/FighterControllers.h"
 #include "content/FighterRig.h"
-#include "content/LoadingTip.h"
 #include "content/MeshKit.h"
-#include "content/PlayOptionRows.h"
-#include "content/SaveNotice.h"
-#include "content/ScreenFrame.h"
-#include "content/SettingsPanel.h"
 #include "content/Sounds.h"
 #include "content/Textures.h"
-#include "content/UiKit.h"
 #include "engine/ApplicationEvents.h"
 #include "engine/Engine.h"
 #include "engine/animation/Animator.h"
@@ -28,11 +22,17 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "feedback/LoadingTip.h"
+#include "feedback/SaveNotice.h"
 #include "game/InitialLoading.h"
 #include "game/LoadingInstance.h"
 #include "game/LoadingScreen.h"
 #include "game/MenuManager.h"
 #include "game/MusicController.h"
+#include "hud/PlayOptionRows.h"
+#include "hud/ScreenFrame.h"
+#include "hud/SettingsPanel.h"
+#include "hud/UiKit.h"
 #include "monetisation/AdsOnOff.h"
 #include "monetisation/Instance.h"
 #include "monetisation/MX_Manager.h"
@@ -40,6 +40,9 @@
 #include "monetisation/myAdManager.h"
 
 namespace rumbo::content {
+
+using namespace rumbo::hud;
+using namespace rumbo::feedback;
 
 using engine::Color;
 using engine::Key;
@@ -211,7 +214,7 @@ void BuildMainMenu(engine::Scene& s) {
                                       Palette::secondary, Key::O, engine::GamepadButton::North, 32);
 
     // Settings: the rows of SettingsRows(), kept in the store when the panel closes.
-    SettingsPanel* settings = BuildSettingsPanel(root);
+    SettingsPanel* settings = BuildSettingsPanel(root, Sounds::Click());
     menu->settingsPanel = settings->sceneObject();
     menu->cameraSensitivitySlider = settings->rows[0].slider;
     menu->musicVolumeSlider = settings->rows[1].slider;

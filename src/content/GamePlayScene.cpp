@@ -4,20 +4,15 @@
 #include "combat/EnemyDetection.h"
 #include "combat/ParticleSystemScript.h"
 #include "content/EnemyGroups.h"
-#include "content/FightHints.h"
 #include "content/FightInterface.h"
 #include "content/FightScenes.h"
 #include "content/FightTuning.h"
 #include "content/FighterControllers.h"
 #include "content/FighterRig.h"
-#include "content/FinalBlowCamera.h"
-#include "content/HitFeedback.h"
 #include "content/MeshKit.h"
-#include "content/OccluderFade.h"
 #include "content/PauseOnLeave.h"
 #include "content/Sounds.h"
 #include "content/Textures.h"
-#include "content/TrailAnchor.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -46,6 +41,11 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchField.h"
+#include "feedback/FightHints.h"
+#include "feedback/FinalBlowCamera.h"
+#include "feedback/HitFeedback.h"
+#include "feedback/OccluderFade.h"
+#include "feedback/TrailAnchor.h"
 #include "game/DamageScreenController.h"
 #include "game/GameManager.h"
 #include "game/MenuManager.h"
@@ -60,6 +60,8 @@
 #include <memory>
 
 namespace rumbo::content {
+
+using namespace rumbo::feedback;
 
 using engine::Color;
 using engine::Quaternion;

@@ -3,14 +3,6 @@
 // in a level as the game loads it.
 #include "FightLevel.h"
 
-#include "content/AttackCue.h"
-#include "content/ComboCounter.h"
-#include "content/FightHints.h"
-#include "content/HitFeedback.h"
-#include "content/LoadingTip.h"
-#include "content/OccluderFade.h"
-#include "content/OffscreenArrows.h"
-#include "content/PlayOptionRows.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/CameraRig.h"
 #include "engine/render/Camera.h"
@@ -24,7 +16,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchField.h"
+#include "feedback/AttackCue.h"
+#include "feedback/ComboCounter.h"
+#include "feedback/FightHints.h"
+#include "feedback/HitFeedback.h"
+#include "feedback/LoadingTip.h"
+#include "feedback/OccluderFade.h"
+#include "feedback/OffscreenArrows.h"
 #include "game/PlayOptions.h"
+#include "hud/PlayOptionRows.h"
 #include "player/MovementInput.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST(FightCues, AWarnedEnemyShowsItsMarkerAndWindsUpAndNothingElseDoes) {
         level.Tap();
         auto enemies = level.enemies();
         ASSERT_GE(enemies.size(), 2u);
-        auto* cue = enemies[0]->GetComponent<content::AttackCue>();
+        auto* cue = enemies[0]->GetComponent<feedback::AttackCue>();
         ASSERT_NE(cue, nullptr);
         ASSERT_TRUE(cue->marker);
         EXPECT_TRUE(cue->marker->activeInHierarchy());
@@ -66,7 +66,7 @@ TEST(FightCues, AWarnedEnemyShowsItsMarkerAndWindsUpAndNothingElseDoes) {
         EXPECT_TRUE(cue->showing());
         EXPECT_TRUE(AllEnabled(cue->marker.get(), true));
         EXPECT_TRUE(cue->windUp->isPlaying());
-        EXPECT_TRUE(AllEnabled(enemies[1]->GetComponent<content::AttackCue>()->marker.get(), false));
+        EXPECT_TRUE(AllEnabled(enemies[1]->GetComponent<feedback::AttackCue>()->marker.get(), false));
         // The punch is still the enemy's own first sound.
         EXPECT_NE(enemies[0]->GetComponent<engine::AudioSource>(), cue->windUp.get());
 
@@ -82,7 +82,7 @@ TEST(FightCues, AMarkerNearTheCameraKeepsItsSizeOnScreenInsteadOfCoveringTheView
     level.Tap();
     auto enemies = level.enemies();
     ASSERT_FALSE(enemies.empty());
-    auto* cue = enemies[0]->GetComponent<content::AttackCue>();
+    auto* cue = enemies[0]->GetComponent<feedback::AttackCue>();
     enemies[0]->SetAttack();
     level.Step();
     ASSERT_TRUE(cue->showing());
@@ -107,23 +107,23 @@ TEST(FightCues, AnArrowPointsAtAWarnedAttackerOutOfSight) {
     auto* o = e.CreateObject("cam");
     auto* cam = o->AddComponent<engine::Camera>();
     const engine::Vector2 screen{1280, 720};
-    EXPECT_FALSE(content::OffscreenArrows::PlacementFor(*cam, {0, 0, 10}, screen)); // in sight
+    EXPECT_FALSE(feedback::OffscreenArrows::PlacementFor(*cam, {0, 0, 10}, screen)); // in sight
 
-    auto right = content::OffscreenArrows::PlacementFor(*cam, {40, 0, 5}, screen);
+    auto right = feedback::OffscreenArrows::PlacementFor(*cam, {40, 0, 5}, screen);
     ASSERT_TRUE(right);
-    EXPECT_NEAR(right->pixel.x, 1280 - content::OffscreenArrows::kEdgeMargin, 1);
+    EXPECT_NEAR(right->pixel.x, 1280 - feedback::OffscreenArrows::kEdgeMargin, 1);
     EXPECT_NEAR(right->degrees, -90, 8); // pointing right
 
-    auto behind = content::OffscreenArrows::PlacementFor(*cam, {0, -1, -5}, screen);
+    auto behind = feedback::OffscreenArrows::PlacementFor(*cam, {0, -1, -5}, screen);
     ASSERT_TRUE(behind);
-    EXPECT_NEAR(behind->pixel.y, content::OffscreenArrows::kEdgeMargin, 1); // bottom edge
-    EXPECT_NEAR(std::fabs(behind->degrees), 180, 1);                        // pointing down
+    EXPECT_NEAR(behind->pixel.y, feedback::OffscreenArrows::kEdgeMargin, 1); // bottom edge
+    EXPECT_NEAR(std::fabs(behind->degrees), 180, 1);                         // pointing down
 }
 
 TEST(FightCues, AnArrowShowsInTheLevelOnlyWhileTheAttackerIsOutOfSight) {
     FightLevel level("Environment2");
     level.Tap();
-    auto* arrows = level.engine.FindFirstObjectOfType<content::OffscreenArrows>();
+    auto* arrows = level.engine.FindFirstObjectOfType<feedback::OffscreenArrows>();
     ASSERT_NE(arrows, nullptr);
     ASSERT_FALSE(arrows->arrows.empty());
     EnemyScript* enemy = level.enemies()[0];
@@ -144,7 +144,7 @@ TEST(FightCues, AnEnemyBetweenTheCameraAndThePlayerIsDrawnSeeThroughAndThenAsBef
     FightLevel level("Environment1");
     level.Tap();
     level.RunFor(1.0);
-    auto* fade = level.engine.FindFirstObjectOfType<content::OccluderFade>();
+    auto* fade = level.engine.FindFirstObjectOfType<feedback::OccluderFade>();
     ASSERT_NE(fade, nullptr);
     EnemyScript* enemy = level.enemies()[0];
     auto parts = Renderers(enemy->sceneObject());
@@ -160,9 +160,9 @@ TEST(FightCues, AnEnemyBetweenTheCameraAndThePlayerIsDrawnSeeThroughAndThenAsBef
         place();
         level.Step();
     }
-    EXPECT_NEAR(fade->AlphaOf(enemy), content::OccluderFade::kFadedAlpha, 1e-4);
+    EXPECT_NEAR(fade->AlphaOf(enemy), feedback::OccluderFade::kFadedAlpha, 1e-4);
     EXPECT_LT(parts[0]->sharedMaterial()->color().a, before[0].a);
-    for (auto* r : Renderers(enemy->GetComponent<content::AttackCue>()->marker.get()))
+    for (auto* r : Renderers(enemy->GetComponent<feedback::AttackCue>()->marker.get()))
         EXPECT_EQ(r->sharedMaterial()->color().a, 1); // the marker never fades
 
     enemy->transform().SetPosition(p + Vector3(6, 0, 6));
@@ -175,15 +175,15 @@ TEST(FightCues, AnEnemyBetweenTheCameraAndThePlayerIsDrawnSeeThroughAndThenAsBef
 TEST(FightCues, ALandedBlowFlashesShakesWithItsWeightAndHoldsThePairForSeventyMilliseconds) {
     FightLevel level("Environment1");
     level.Tap();
-    auto* feedback = level.player()->GetComponent<content::HitFeedback>();
+    auto* feedback = level.player()->GetComponent<feedback::HitFeedback>();
     ASSERT_NE(feedback, nullptr);
     auto enemies = level.enemies();
     EnemyScript* enemy = enemies[0];
 
     // Weight: an ordinary blow, a knock-out, the final blow.
-    EXPECT_EQ(feedback->BlowStrength(*enemy), content::HitFeedback::kBlowShake);
+    EXPECT_EQ(feedback->BlowStrength(*enemy), feedback::HitFeedback::kBlowShake);
     enemy->health = 1;
-    EXPECT_EQ(feedback->BlowStrength(*enemy), content::HitFeedback::kKnockOutShake);
+    EXPECT_EQ(feedback->BlowStrength(*enemy), feedback::HitFeedback::kKnockOutShake);
     enemy->health = 3;
 
     const double scale = level.engine.time.timeScale;
@@ -223,7 +223,7 @@ TEST(FightCues, WithShakeSwitchedOffABlowMovesNoCamera) {
 TEST(FightCues, TheComboCountsChainedLandedBlowsAndABlowTakenOrALapseEndsIt) {
     FightLevel level("Environment1");
     level.Tap();
-    auto* combo = level.engine.FindFirstObjectOfType<content::ComboCounter>();
+    auto* combo = level.engine.FindFirstObjectOfType<feedback::ComboCounter>();
     ASSERT_NE(combo, nullptr);
     auto enemies = level.enemies();
     for (int i = 0; i < 3; ++i) {
@@ -254,43 +254,43 @@ TEST(FightCues, HintsShowUntilDoneOnceAndStayLearnt) {
         FightLevel level("Environment1");
         level.Tap();
         level.Step();
-        auto* hints = level.engine.FindFirstObjectOfType<content::FightHints>();
+        auto* hints = level.engine.FindFirstObjectOfType<feedback::FightHints>();
         ASSERT_NE(hints, nullptr);
-        EXPECT_EQ(hints->shown(), content::FightHints::Hint::Move);
-        EXPECT_EQ(hints->label->text(), content::FightHints::TextOf(content::FightHints::Hint::Move));
+        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::Move);
+        EXPECT_EQ(hints->label->text(), feedback::FightHints::TextOf(feedback::FightHints::Hint::Move));
 
         level.Script(R"({"do":"stick","x":0,"y":1})");
         level.RunFor(0.6);
         level.Script(R"({"do":"stick","x":0,"y":0})");
         level.Step(2);
-        EXPECT_EQ(level.engine.store().GetInt(content::FightHints::kMoveKey), 1);
-        EXPECT_EQ(hints->shown(), content::FightHints::Hint::Hit);
+        EXPECT_EQ(level.engine.store().GetInt(feedback::FightHints::kMoveKey), 1);
+        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::Hit);
 
         level.combat()->OnHit.Invoke(level.enemies()[0]);
         level.Step();
-        EXPECT_EQ(level.engine.store().GetInt(content::FightHints::kHitKey), 1);
-        EXPECT_EQ(hints->shown(), content::FightHints::Hint::None);
+        EXPECT_EQ(level.engine.store().GetInt(feedback::FightHints::kHitKey), 1);
+        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::None);
         EXPECT_FALSE(hints->label->enabled());
 
         level.enemies()[1]->SetAttack();
         level.Step();
-        EXPECT_EQ(hints->shown(), content::FightHints::Hint::Counter);
+        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::Counter);
         level.combat()->MyCounter();
         level.Step();
-        EXPECT_EQ(level.engine.store().GetInt(content::FightHints::kCounterKey), 1);
-        EXPECT_EQ(hints->shown(), content::FightHints::Hint::None);
+        EXPECT_EQ(level.engine.store().GetInt(feedback::FightHints::kCounterKey), 1);
+        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::None);
     }
     {
         // A later fight on the same save: nothing to learn.
         FightLevel level("Environment2", 3,
-                         {{content::FightHints::kMoveKey, 1},
-                          {content::FightHints::kHitKey, 1},
-                          {content::FightHints::kCounterKey, 1}});
+                         {{feedback::FightHints::kMoveKey, 1},
+                          {feedback::FightHints::kHitKey, 1},
+                          {feedback::FightHints::kCounterKey, 1}});
         level.Tap();
         level.enemies()[0]->SetAttack();
         level.Step(2);
-        EXPECT_EQ(level.engine.FindFirstObjectOfType<content::FightHints>()->shown(),
-                  content::FightHints::Hint::None);
+        EXPECT_EQ(level.engine.FindFirstObjectOfType<feedback::FightHints>()->shown(),
+                  feedback::FightHints::Hint::None);
     }
     {
         // The bot is not the player: no hint, nothing stored.
@@ -299,9 +299,9 @@ TEST(FightCues, HintsShowUntilDoneOnceAndStayLearnt) {
         level.Tap();
         level.combat()->OnHit.Invoke(level.enemies()[0]);
         level.Step(2);
-        EXPECT_EQ(level.engine.FindFirstObjectOfType<content::FightHints>()->shown(),
-                  content::FightHints::Hint::None);
-        EXPECT_FALSE(level.engine.store().HasKey(content::FightHints::kHitKey));
+        EXPECT_EQ(level.engine.FindFirstObjectOfType<feedback::FightHints>()->shown(),
+                  feedback::FightHints::Hint::None);
+        EXPECT_FALSE(level.engine.store().HasKey(feedback::FightHints::kHitKey));
     }
 }
 
@@ -347,7 +347,7 @@ TEST(FightCues, TheLeftHandedLayoutSwapsTheStickAndTheButtons) {
 
 TEST(FightCues, TheSettingsRowsCycleAndStoreTheirChoice) {
     FightLevel level("Environment1");
-    auto* rows = level.engine.CreateObject("rows")->AddComponent<content::PlayOptionRows>();
+    auto* rows = level.engine.CreateObject("rows")->AddComponent<hud::PlayOptionRows>();
     rows->CycleDifficulty();
     EXPECT_EQ(PlayOptions::GetDifficulty(), PlayOptions::Difficulty::Hard);
     rows->CycleDifficulty();
@@ -361,13 +361,13 @@ TEST(FightCues, TheSettingsRowsCycleAndStoreTheirChoice) {
 }
 
 TEST(FightCues, LoadingTipsGoRoundWithoutTheGamesRandomNumbers) {
-    const auto& tips = content::LoadingTip::Tips();
+    const auto& tips = feedback::LoadingTip::Tips();
     std::set<std::string> seen;
     for (int i = 0; i < static_cast<int>(tips.size()); ++i)
-        seen.insert(content::LoadingTip::TipFor(4, i));
+        seen.insert(feedback::LoadingTip::TipFor(4, i));
     EXPECT_EQ(seen.size(), tips.size());
-    EXPECT_EQ(content::LoadingTip::TipFor(0, 1), content::LoadingTip::TipFor(1, 0));
-    EXPECT_FALSE(content::LoadingTip::TipFor(-3, 0).empty());
+    EXPECT_EQ(feedback::LoadingTip::TipFor(0, 1), feedback::LoadingTip::TipFor(1, 0));
+    EXPECT_FALSE(feedback::LoadingTip::TipFor(-3, 0).empty());
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // make way for a keyboard.
 #include "FightLevel.h"
 
-#include "content/TouchControlsFade.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "feedback/TouchControlsFade.h"
 #include "sdk/BannerLayout.h"
 #include "sdk/BannerView.h"
 #include "sdk/SdkRuntime.h"
@@ -123,7 +123,7 @@ TEST(TouchControls, FadeOutOnceAKeyIsUsedAndComeBackOnATouch) {
     level.RunFor(0.5);
     EXPECT_EQ(alpha("joystick"), 1);
     EXPECT_TRUE(level.combat()->isAttackingEnemy || level.game()->coinsEarned() > coinsBefore);
-    content::TouchControlsFade::touchInUse = true;
+    feedback::TouchControlsFade::touchInUse = true;
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "platform/sdl/TestGame.h"
 
 #include "combat/CombatScript.h"
-#include "content/SettingsPanel.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/EnemyScript.h"
 #include "engine/Engine.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "game/GameManager.h"
 #include "game/MenuManager.h"
+#include "hud/SettingsPanel.h"
 #include "platform/sdl/AdPainter.h"
 #include "sdk/SdkRuntime.h"
 

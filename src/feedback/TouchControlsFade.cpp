@@ -1,0 +1,38 @@
+#include "feedback/TouchControlsFade.h"
+
+#include "engine/Engine.h"
+#include "engine/input/InputDevices.h"
+#include "engine/ui/CanvasGroup.h"
+
+#include <algorithm>
+
+namespace rumbo::feedback {
+namespace {
+
+bool PadUsed(const engine::InputDevices& d) {
+    for (int i = 0; i < engine::kGamepadButtonCount; ++i)
+        if (d.GetGamepadButtonDown(static_cast<engine::GamepadButton>(i))) return true;
+    // A stick pushed well past its rest; a drifting one is not a player.
+    return d.leftStick().magnitude() > 0.5f || d.rightStick().magnitude() > 0.5f;
+}
+
+} // namespace
+
+void TouchControlsFade::Update() {
+    engine::Engine& e = engine::Engine::Current();
+    const engine::InputDevices& d = e.GetService<engine::InputDevices>();
+    if (d.anyKeyDown() || PadUsed(d)) touchInUse = false;
+    // A finger, not the mouse: a mouse player turns the camera while the keys play.
+    for (const engine::Touch& t : d.touches())
+        if (t.phase == engine::TouchPhase::Began) touchInUse = true;
+
+    const float target = touchInUse ? 1.0f : 0.0f;
+    const float step = fadeSeconds > 0 ? e.time.unscaledDeltaTime / fadeSeconds : 1.0f;
+    for (auto& ref : groups) {
+        engine::CanvasGroup* g = ref.get();
+        if (!g) continue;
+        g->alpha = g->alpha < target ? std::min(target, g->alpha + step) : std::max(target, g->alpha - step);
+    }
+}
+
+} // namespace rumbo::feedback

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+#include <vector>
+
+namespace engine {
+class CanvasGroup;
+}
+
+namespace rumbo::feedback {
+
+// The on-screen stick and buttons are for fingers: once a key or a pad is used they fade out,
+// and the next touch brings them back. They still work while faded, so a touch is never lost.
+// Which was used last carries over to the next level.
+class TouchControlsFade : public engine::Component {
+    RUMBO_COMPONENT(TouchControlsFade, engine::Component)
+public:
+    std::vector<engine::Ref<engine::CanvasGroup>> groups;
+    float fadeSeconds = 0.25f; // real time, so it fades while paused too
+
+    // True until a key or a pad is used; a touch sets it again.
+    static inline bool touchInUse = true;
+
+    void Update() override;
+};
+
+} // namespace rumbo::feedback
