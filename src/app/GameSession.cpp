@@ -33,7 +33,7 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     e.device.screenHeight = options_.windowHeight;
     e.SetStore(std::make_unique<engine::PersistentStore>(options_.dataDir / "save.db"));
     // Writes that failed (a lock, a full disk) are tried again on a short backoff, paused or not.
-    e.AddHook(engine::Phase::Draw, [&e] { e.store().Poll(); });
+    e.AddHook(engine::Phase::EndOfFrame, [&e] { e.store().Poll(); });
 
     rumbo::RunSettings::Reset();
     rumbo::RunSettings::dev = options_.dev;

@@ -13,7 +13,7 @@ const char* const kSurvivors = "Survivors";
 } // namespace
 
 std::vector<engine::SceneInfo> BuildList() {
-    // Scene builders are filled in by the scene modules as they are written.
+    // The order is the build index the game loads scenes by: the first scene is what a launch opens.
     return {
         {"InitialLoading", BuildFirstScene},
         {"MainMenu", BuildMainMenu},

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ui/UIEvent.h"
+#include "engine/UIEvent.h"
 
 namespace engine {
 

@@ -134,7 +134,7 @@ void Engine::Step(double unscaledDt) {
     ProcessDestroys();
 
     // 9. Drawing.
-    RunHooks(Phase::Draw);
+    RunHooks(Phase::EndOfFrame);
 }
 
 void Engine::RebuildUpdateLists() {

@@ -30,8 +30,9 @@ struct TimeState {
 };
 
 // Points of the frame where the other engine systems (devices, input actions, UI, animation,
-// camera rig, drawing) plug in. See Engine::Step for the order.
-enum class Phase { Input, Animation, Camera, Draw, Count };
+// camera rig, the store's retry and the audio's sync at the end) plug in. See Engine::Step for the
+// order. The platform draws after the frame, from what it left; no phase draws.
+enum class Phase { Input, Animation, Camera, EndOfFrame, Count };
 
 struct EngineOptions {
     // Frames an asynchronous load spends before it reaches 0.9 (loading "in the background").
@@ -92,7 +93,7 @@ public:
     //  6. Animation hooks
     //  7. pending Start calls, LateUpdate, then the Camera hooks
     //  8. destroys take effect; scene loads advance and activate
-    //  9. Draw hooks
+    //  9. EndOfFrame hooks (work that wants the frame's final state: the store's held writes, audio)
     void Step(double unscaledDt);
     void AddHook(Phase phase, std::function<void()> hook);
     // Called as a scene unloads, after its objects are gone: for services that keep something per

@@ -46,7 +46,7 @@ TEST(EngineFrame, PhasesRunInTheDocumentedOrder) {
     e.AddHook(engine::Phase::Input, [&] { j.Add("Input"); });
     e.AddHook(engine::Phase::Animation, [&] { j.Add("Animation"); });
     e.AddHook(engine::Phase::Camera, [&] { j.Add("Camera"); });
-    e.AddHook(engine::Phase::Draw, [&] { j.Add("Draw"); });
+    e.AddHook(engine::Phase::EndOfFrame, [&] { j.Add("Draw"); });
 
     auto* probe = e.CreateObject("Probe")->AddComponent<PhaseProbe>();
     probe->journal = &j;

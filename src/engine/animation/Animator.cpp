@@ -21,18 +21,6 @@ constexpr float kMinLength = 1e-4f;
 // would otherwise flood the components with messages.
 constexpr int kMaxLoopsPerFrame = 4;
 
-const char* TypeName(AnimatorParameterType t) {
-    switch (t) {
-    case AnimatorParameterType::Float:
-        return "float";
-    case AnimatorParameterType::Bool:
-        return "bool";
-    case AnimatorParameterType::Trigger:
-        return "trigger";
-    }
-    return "?";
-}
-
 void TraceTrigger(const SceneObject* o, std::string_view name) {
     if (Trace::Enabled()) Trace::Emit("trigger", {{"object", o ? o->name : std::string()}, {"name", name}});
 }

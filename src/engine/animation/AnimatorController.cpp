@@ -7,7 +7,6 @@
 
 namespace engine {
 
-namespace {
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
     case AnimatorParameterType::Float:
@@ -19,7 +18,6 @@ const char* TypeName(AnimatorParameterType t) {
     }
     return "?";
 }
-} // namespace
 
 void AnimatorController::AddParameter(std::string_view n, AnimatorParameterType type, float f, bool b) {
     if (n.empty() || FindParameter(n) >= 0) {

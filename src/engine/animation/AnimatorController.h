@@ -10,6 +10,8 @@
 namespace engine {
 
 enum class AnimatorParameterType { Float, Bool, Trigger };
+// The type's name as a warning about a parameter spells it.
+const char* TypeName(AnimatorParameterType t);
 
 struct AnimatorParameter {
     std::string name;

@@ -11,7 +11,7 @@
 namespace engine {
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine), backend_(std::make_unique<NullAudioBackend>()) {
-    engine_.AddHook(Phase::Draw, [this] { Sync(); });
+    engine_.AddHook(Phase::EndOfFrame, [this] { Sync(); });
 }
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {

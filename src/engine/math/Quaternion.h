@@ -35,7 +35,8 @@ struct Quaternion {
         if (m < 1e-12f) return identity();
         return {x / m, y / m, z / m, w / m};
     }
-    // Degrees in [0, 360) each, as an inspector shows them.
+    // The inverse of Euler(): degrees wrapped into [0, 360) each, so a yaw reads back the same way
+    // whichever way round it was set.
     Vector3 eulerAngles() const;
 
     Quaternion operator*(Quaternion o) const {

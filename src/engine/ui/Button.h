@@ -1,9 +1,9 @@
 #pragma once
+#include "engine/UIEvent.h"
 #include "engine/input/GamepadButton.h"
 #include "engine/input/Key.h"
 #include "engine/math/Color.h"
 #include "engine/ui/PointerTarget.h"
-#include "engine/ui/UIEvent.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/Ref.h"
+#include "engine/UIEvent.h"
 #include "engine/ui/PointerTarget.h"
-#include "engine/ui/UIEvent.h"
 
 namespace engine {
 

@@ -28,30 +28,13 @@ struct Range {
 
 } // namespace
 
-EffectRenderer::~EffectRenderer() {
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (ibo_) glDeleteBuffers(1, &ibo_);
-}
-
 bool EffectRenderer::Init(GlShader::Dialect dialect, std::string& why) {
     if (!shader_.Build("effect", Shaders::kEffectVertex, Shaders::kEffectFragment, dialect, why))
         return false;
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     using V = EffectGeometry::Vertex;
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, color)));
-    glBindVertexArray(0);
+    buffers_.Make(sizeof(V), {{3, GL_FLOAT, false, offsetof(V, x)},
+                              {2, GL_FLOAT, false, offsetof(V, u)},
+                              {4, GL_UNSIGNED_BYTE, true, offsetof(V, color)}});
     return true;
 }
 
@@ -89,14 +72,14 @@ int EffectRenderer::Draw(engine::Engine& e, const SceneDrawList::View& view, GlT
     if (ranges.empty()) return 0;
     std::stable_sort(ranges.begin(), ranges.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
 
-    glBindVertexArray(vao_);
+    glBindVertexArray(buffers_.vao());
     size_t vb = geometry_.vertices.size() * sizeof(EffectGeometry::Vertex);
     size_t ib = geometry_.indices.size() * sizeof(uint32_t);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_.vbo());
     if (vb > vboBytes_) vboBytes_ = vb * 2;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), geometry_.vertices.data());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_.ibo());
     if (ib > iboBytes_) iboBytes_ = ib * 2;
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(iboBytes_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), geometry_.indices.data());

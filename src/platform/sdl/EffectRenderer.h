@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/sdl/EffectGeometry.h"
 #include "platform/sdl/GlShader.h"
+#include "platform/sdl/GlStreamBuffers.h"
 #include "platform/sdl/SceneDrawList.h"
 
 #include <string>
@@ -20,7 +21,6 @@ class GlTextureCache;
 class EffectRenderer {
 public:
     EffectRenderer() = default;
-    ~EffectRenderer();
     EffectRenderer(const EffectRenderer&) = delete;
     EffectRenderer& operator=(const EffectRenderer&) = delete;
 
@@ -31,7 +31,7 @@ public:
 private:
     GlShader shader_;
     EffectGeometry geometry_;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GlStreamBuffers buffers_;
     size_t vboBytes_ = 0, iboBytes_ = 0;
 };
 

@@ -169,10 +169,12 @@ constexpr uint32_t kSavedMagic = 0x31444653; // "SFD1"
 
 struct Writer {
     std::vector<uint8_t>& out;
+    // Grows the buffer, then copies into it: GCC 12 at -O3 took the range insert of a small array
+    // into a vector that had just reallocated for an overflow of the old storage and warned.
     template <class T> void Put(T v) {
-        uint8_t b[sizeof(T)];
-        std::memcpy(b, &v, sizeof(T));
-        out.insert(out.end(), b, b + sizeof(T));
+        size_t at = out.size();
+        out.resize(at + sizeof(T));
+        std::memcpy(out.data() + at, &v, sizeof(T));
     }
 };
 

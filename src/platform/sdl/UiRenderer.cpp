@@ -12,9 +12,6 @@
 namespace platform::sdl {
 
 UiRenderer::~UiRenderer() {
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (ibo_) glDeleteBuffers(1, &ibo_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     if (boldTexture_) glDeleteTextures(1, &boldTexture_);
 }
@@ -40,28 +37,13 @@ unsigned UploadAtlas(const FontAtlas& font) {
 bool UiRenderer::Init(const FontAtlas& font, const FontAtlas& bold, GlShader::Dialect dialect,
                       std::string& why) {
     if (!shader_.Build("interface", Shaders::kUiVertex, Shaders::kUiFragment, dialect, why)) return false;
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     using V = UiDrawList::Vertex;
-    const GLsizei stride = sizeof(V);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, lx)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, hw)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, radius)));
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(V, color)));
-    glBindVertexArray(0);
+    buffers_.Make(sizeof(V), {{2, GL_FLOAT, false, offsetof(V, x)},
+                              {2, GL_FLOAT, false, offsetof(V, u)},
+                              {2, GL_FLOAT, false, offsetof(V, lx)},
+                              {2, GL_FLOAT, false, offsetof(V, hw)},
+                              {4, GL_FLOAT, false, offsetof(V, radius)},
+                              {4, GL_UNSIGNED_BYTE, true, offsetof(V, color)}});
 
     fontTexture_ = UploadAtlas(font);
     boldTexture_ = UploadAtlas(bold);
@@ -87,15 +69,15 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height, GlTextureCa
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, boldTexture_);
 
-    glBindVertexArray(vao_);
+    glBindVertexArray(buffers_.vao());
     size_t vbytes = list.vertices().size() * sizeof(UiDrawList::Vertex);
     size_t ibytes = list.indices().size() * sizeof(uint32_t);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_.vbo());
     // Grow-only buffers, orphaned each frame so the driver need not wait for the last draw.
     if (vbytes > vboBytes_) vboBytes_ = vbytes * 2;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), list.vertices().data());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_.ibo());
     if (ibytes > iboBytes_) iboBytes_ = ibytes * 2;
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(iboBytes_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), list.indices().data());

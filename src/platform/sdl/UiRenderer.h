@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/sdl/FontAtlas.h"
 #include "platform/sdl/GlShader.h"
+#include "platform/sdl/GlStreamBuffers.h"
 #include "platform/sdl/UiDrawList.h"
 
 #include <functional>
@@ -25,7 +26,8 @@ public:
 
 private:
     GlShader shader_;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, fontTexture_ = 0, boldTexture_ = 0;
+    GlStreamBuffers buffers_;
+    unsigned fontTexture_ = 0, boldTexture_ = 0;
     size_t vboBytes_ = 0, iboBytes_ = 0;
 };
 

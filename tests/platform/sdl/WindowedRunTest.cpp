@@ -4,11 +4,11 @@
 #include "platform/sdl/TestGame.h"
 #include "platform/sdl/WindowedGame.h"
 
-#include "content/PauseOnLeave.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
+#include "game/PauseOnLeave.h"
 #include "platform/sdl/FrameRenderer.h"
 #include "platform/sdl/Window.h"
 
@@ -202,7 +202,7 @@ TEST(WindowedRun, LosingTheFocusPausesAFightInProgressOnce) {
         auto* gm = e.FindFirstObjectOfType<rumbo::GameManager>();
         if (!gm) GTEST_SKIP() << "the fight scene is not built yet";
         // Before the first touch there is no fight to pause.
-        EXPECT_FALSE(rumbo::content::PauseOnLeave::PauseFight(*gm));
+        EXPECT_FALSE(rumbo::PauseOnLeave::PauseFight(*gm));
         gm->PlayGame();
         game.Step();
         sdltest::PushWindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST);
@@ -211,7 +211,7 @@ TEST(WindowedRun, LosingTheFocusPausesAFightInProgressOnce) {
         ASSERT_TRUE(gm->pauseUI);
         EXPECT_TRUE(gm->pauseUI->activeInHierarchy());
         // Already paused: nothing more happens.
-        EXPECT_FALSE(rumbo::content::PauseOnLeave::PauseFight(*gm));
+        EXPECT_FALSE(rumbo::PauseOnLeave::PauseFight(*gm));
     }
     std::filesystem::remove_all(dir);
 }

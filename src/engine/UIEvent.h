@@ -4,9 +4,9 @@
 
 namespace engine {
 
-// A list of listeners for a control's event (a button's click, a slider's change). Listeners run
-// in the order they were added; one added or removed while the event runs takes effect from the
-// next time.
+// A list of listeners for an event (a button's click, a slider's change, the application going to
+// the background). Listeners run in the order they were added; one added or removed while the
+// event runs takes effect from the next time.
 template <class... Args> class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;

@@ -1,11 +1,11 @@
-#include "content/PauseOnLeave.h"
+#include "game/PauseOnLeave.h"
 
 #include "engine/Engine.h"
 #include "game/GameManager.h"
 
 #include <cassert>
 
-namespace rumbo::content {
+namespace rumbo {
 
 void PauseOnLeave::Awake() {
     game_ = GetComponent<GameManager>();
@@ -35,4 +35,4 @@ bool PauseOnLeave::PauseFight(GameManager& gm) {
     return true;
 }
 
-} // namespace rumbo::content
+} // namespace rumbo

@@ -4,10 +4,8 @@
 #include "engine/Ref.h"
 
 namespace rumbo {
-class GameManager;
-}
 
-namespace rumbo::content {
+class GameManager;
 
 // Pauses a fight in progress through the game's own pause (the panel shows, time stops) when the
 // player leaves the game: the window loses the focus or the app goes to the background, as a
@@ -29,4 +27,4 @@ private:
     int subscription_ = 0;
 };
 
-} // namespace rumbo::content
+} // namespace rumbo
