@@ -295,7 +295,7 @@ TEST(FightCues, HintsShowUntilDoneOnceAndStayLearnt) {
     {
         // The bot is not the player: no hint, nothing stored.
         FightLevel level("Environment3");
-        RunSettings::autoplay = true;
+        RunSettings::Current().autoplay = true;
         level.Tap();
         level.combat()->OnHit.Invoke(level.enemies()[0]);
         level.Step(2);

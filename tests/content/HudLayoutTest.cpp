@@ -123,7 +123,6 @@ TEST(TouchControls, FadeOutOnceAKeyIsUsedAndComeBackOnATouch) {
     level.RunFor(0.5);
     EXPECT_EQ(alpha("joystick"), 1);
     EXPECT_TRUE(level.combat()->isAttackingEnemy || level.game()->coinsEarned() > coinsBefore);
-    feedback::TouchControlsFade::touchInUse = true;
 }
 
 } // namespace
