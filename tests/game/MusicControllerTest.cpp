@@ -23,8 +23,9 @@ struct Music {
                          [this](engine::Scene& s) {
                              auto* o = s.CreateObject("MusicController");
                              source = o->AddComponent<engine::AudioSource>();
-                             source->clip = engine::AudioClip::FromFloat("music", std::vector<float>(441000, 0.1f),
-                                                                         44100); // ten seconds
+                             source->clip =
+                                 engine::AudioClip::FromFloat("music", std::vector<float>(441000, 0.1f),
+                                                              44100); // ten seconds
                              source->loop = true;
                              source->playOnAwake = false;
                              o->AddComponent<rumbo::MusicController>();
