@@ -33,18 +33,19 @@ TEST(OffscreenArrows, AnArrowPointsAtAWarnedAttackerOutOfSight) {
 TEST(OffscreenArrows, AnArrowShowsOnlyWhileTheAttackerIsOutOfSight) {
     Arena a({{0, 0, 5}, {3, 0, 5}});
     engine::SceneObject* canvas = GiveCanvas(a.e);
-    auto* arrows = AddWired<feedback::OffscreenArrows>(a.e, "offscreenArrows", [&](feedback::OffscreenArrows& c) {
-        for (int i = 0; i < 2; ++i) {
-            auto* arrow = a.e.CreateObject("arrow" + std::to_string(i), canvas);
-            arrow->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {60, 60});
-            auto* image = arrow->AddComponent<engine::Image>();
-            image->SetEnabled(false);
-            auto* pointer = a.e.CreateObject("pointer", arrow);
-            pointer->AddComponent<engine::RectTransform>()->Place({0.5f, 1}, {20, 20});
-            pointer->AddComponent<engine::Image>()->SetEnabled(false);
-            c.arrows.emplace_back(image);
-        }
-    });
+    auto* arrows =
+        AddWired<feedback::OffscreenArrows>(a.e, "offscreenArrows", [&](feedback::OffscreenArrows& c) {
+            for (int i = 0; i < 2; ++i) {
+                auto* arrow = a.e.CreateObject("arrow" + std::to_string(i), canvas);
+                arrow->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {60, 60});
+                auto* image = arrow->AddComponent<engine::Image>();
+                image->SetEnabled(false);
+                auto* pointer = a.e.CreateObject("pointer", arrow);
+                pointer->AddComponent<engine::RectTransform>()->Place({0.5f, 1}, {20, 20});
+                pointer->AddComponent<engine::Image>()->SetEnabled(false);
+                c.arrows.emplace_back(image);
+            }
+        });
     rumbo::EnemyScript* enemy = a.enemies[0];
     enemy->SetAttack();
     // Behind the camera.
