@@ -126,7 +126,7 @@ struct Arena {
         c->center = {0, 1 + c->skinWidth, 0};
     }
 
-    void Step() { frames.Step(); }
+    void Step(double dt = kFrame) { e.Step(dt); } // one frame (of another length when given)
     // Whole frames until `seconds` of unscaled time have passed.
     void Run(double seconds) { frames.RunFor(seconds); }
     // Frames until the attack block ends (bounded, so a broken block fails instead of hanging).

@@ -61,13 +61,18 @@ struct LevelFixture {
     engine::InputDevices& devices = engine.GetService<engine::InputDevices>();
     testsupport::FrameDriver frames{engine};
 
+    MX_Manager* analytics = nullptr;
+    myAdManager* ads = nullptr;
+
     GameManager* game = nullptr;
     // The level controller's interface. Only the touch controls are placed, on a canvas, where a
     // finger would find them (Tap touches none of them); the rest are bare objects.
+    engine::SceneObject* canvas = nullptr;
     engine::SceneObject* playerUI = nullptr;
     engine::SceneObject* gameplayUI = nullptr;
     engine::SceneObject* pauseUI = nullptr;
     engine::SceneObject* gameStartText = nullptr;
+    engine::SceneObject* animateCoins = nullptr;
     engine::SceneObject* levelCompletePanel = nullptr;
     engine::SceneObject* levelFailedPanel = nullptr;
     engine::SceneObject* gamePlayCamera = nullptr;
@@ -123,8 +128,8 @@ struct LevelFixture {
         auto* o = engine.CreateObject("Services");
         o->SetActive(false);
         auto* locator = o->AddComponent<Instance>();
-        auto* analytics = o->AddComponent<MX_Manager>();
-        auto* ads = o->AddComponent<myAdManager>();
+        analytics = o->AddComponent<MX_Manager>();
+        ads = o->AddComponent<myAdManager>();
         locator->mx_Manager = analytics;
         locator->my_AdManager = ads;
         o->SetActive(true);
@@ -133,7 +138,7 @@ struct LevelFixture {
     }
 
     void BuildControls() {
-        auto* canvas = engine.CreateObject("Canvas");
+        canvas = engine.CreateObject("Canvas");
         canvas->AddComponent<engine::RectTransform>();
         canvas->AddComponent<engine::Canvas>();
         playerUI = engine.CreateObject("playerUI", canvas);
@@ -191,6 +196,7 @@ struct LevelFixture {
         gameplayUI = game->gameplayUI.get();
         pauseUI = game->pauseUI.get();
         gameStartText = game->gameStartText.get();
+        animateCoins = game->animateCoins.get();
         levelCompletePanel = game->levelCompletePanel.get();
         levelFailedPanel = game->levelFailedPanel.get();
         gamePlayCamera = game->gamePlayCamera.get();
