@@ -6,10 +6,10 @@
 #include "enemies/EnemyScript.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/RunContext.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/MenuManager.h"
-#include "game/RunSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,12 +29,12 @@ void ConfigureLogOnce() {
 }
 
 // Loads a level and plays its first seconds so the fight is under way before timing starts.
-std::unique_ptr<engine::Engine> StartLevel(const std::string& environment, uint64_t seed) {
+std::unique_ptr<engine::Engine> StartLevel(const std::string& environment, uint64_t seed, int stressEnemies) {
     auto e = std::make_unique<engine::Engine>();
     e->random.InitState(seed);
+    e->GetService<engine::RunContext>().Get<rumbo::content::StressGroups>().enemyCount = stressEnemies;
     // As in the headless run: nothing draws the bones.
     e->GetService<engine::AnimationSystem>().SetDrawn(false);
-    rumbo::RunSettings::Reset();
     rumbo::content::Start(*e, {"", environment});
     for (int i = 0; i < 30; ++i)
         e->Step(kDt);
@@ -46,14 +46,13 @@ std::unique_ptr<engine::Engine> StartLevel(const std::string& environment, uint6
 
 void RunLevel(benchmark::State& state, int stressEnemies) {
     ConfigureLogOnce();
-    rumbo::content::StressGroups::enemyCount = stressEnemies;
     const char* envs[] = {"Environment1", "Environment2", "Environment3"};
     int round = 0;
     int64_t frames = 0;
     size_t enemies = 0;
     while (state.KeepRunningBatch(600)) {
         state.PauseTiming();
-        auto e = StartLevel(envs[round % 3], 100 + round);
+        auto e = StartLevel(envs[round % 3], 100 + round, stressEnemies);
         enemies = e->FindObjectsOfType<rumbo::EnemyScript>().size();
         ++round;
         state.ResumeTiming();
@@ -64,7 +63,6 @@ void RunLevel(benchmark::State& state, int stressEnemies) {
         e.reset();
         state.ResumeTiming();
     }
-    rumbo::content::StressGroups::enemyCount = 0;
     state.counters["enemies"] = static_cast<double>(enemies);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);

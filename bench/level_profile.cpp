@@ -6,9 +6,9 @@
 #include "content/EnemyGroups.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/RunContext.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/input/ScriptedInput.h"
-#include "game/RunSettings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -26,11 +26,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     engine::Log::Configure(dir / "rumbo.log", false);
 
-    rumbo::content::StressGroups::enemyCount = enemies;
     engine::Engine e;
     e.random.InitState(100);
+    e.GetService<engine::RunContext>().Get<rumbo::content::StressGroups>().enemyCount = enemies;
     if (!std::getenv("RUMBO_PROFILE_POSES")) e.GetService<engine::AnimationSystem>().SetDrawn(false);
-    rumbo::RunSettings::Reset();
     rumbo::content::Start(e, {"", environment});
     for (int i = 0; i < 30; ++i)
         e.Step(dt);

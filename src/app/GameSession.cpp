@@ -18,6 +18,7 @@ namespace app {
 
 struct GameSession::Extras {
     std::unique_ptr<rumbo::AutoplayBot> bot; // --autoplay; outlives the engine (see ~GameSession)
+    size_t levelsPrinted = 0;                // of the run's finished levels (--print-levels)
 };
 
 GameSession::GameSession(const RunOptions& options) : options_(options) {
@@ -35,16 +36,9 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     // Writes that failed (a lock, a full disk) are tried again on a short backoff, paused or not.
     e.AddHook(engine::Phase::EndOfFrame, [&e] { e.store().Poll(); });
 
-    rumbo::RunSettings::Reset();
-    rumbo::RunSettings::dev = options_.dev;
-    rumbo::RunSettings::autoplay = options_.autoplay;
-    if (options_.printLevels) {
-        rumbo::RunSettings::onLevelFinished = [](const std::string& env, bool won, int coins, int stored) {
-            std::printf("level: %s %s, coins %d, stored level %d\n", env.c_str(), won ? "won" : "lost", coins,
-                        stored);
-            std::fflush(stdout);
-        };
-    }
+    auto& settings = e.GetService<engine::RunContext>().Get<rumbo::RunSettings>();
+    settings.dev = options_.dev;
+    settings.autoplay = options_.autoplay;
 
     // The outside-service stand-ins: how they behave, where analytics go, what the remote
     // configuration answers.
@@ -126,7 +120,6 @@ GameSession::~GameSession() {
     if (engine::Trace::Enabled()) engine::Trace::Emit("end", {{"reason", endReasonText()}});
     engine_.reset();
     trace_.reset();
-    rumbo::RunSettings::onLevelFinished = nullptr;
     engine::Log::Shutdown();
 }
 
@@ -137,11 +130,19 @@ void GameSession::Quit(EndReason reason) {
 void GameSession::Frame(double dt) {
     if (Finished()) return;
     engine_->Step(dt);
+    const auto& finished = engine_->GetService<engine::RunContext>().Get<rumbo::RunResults>().levels;
+    for (; extras_->levelsPrinted < finished.size(); ++extras_->levelsPrinted) {
+        if (!options_.printLevels) continue;
+        const auto& l = finished[extras_->levelsPrinted];
+        std::printf("level: %s %s, coins %d, stored level %d\n", l.environment.c_str(),
+                    l.won ? "won" : "lost", l.coins, l.storedLevel);
+        std::fflush(stdout);
+    }
     if (auto* app = engine_->FindService<engine::ApplicationEvents>(); app && app->quitRequested())
         Quit(EndReason::PlayerQuit);
     if (options_.timeLimit && engine_->time.unscaledTime + 1e-9 >= *options_.timeLimit)
         Quit(EndReason::TimeLimit);
-    if (options_.levels && rumbo::RunSettings::levelsFinished >= *options_.levels) Quit(EndReason::Levels);
+    if (options_.levels && finished.size() >= static_cast<size_t>(*options_.levels)) Quit(EndReason::Levels);
 }
 
 } // namespace app

@@ -37,7 +37,7 @@ void CharacterSkinController::Start() {
 
 void CharacterSkinController::Update() {
     // The expression keys are a development facility.
-    if (!RunSettings::dev) return;
+    if (!RunSettings::Current().dev) return;
     for (const ExpressionKey& k : kExpressionKeys) {
         if (!engine::Keyboard::WasPressedThisFrame(k.key)) continue;
         ChangeEyeOffset(k.eyes);

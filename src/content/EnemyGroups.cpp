@@ -8,6 +8,7 @@
 #include "content/Textures.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/EnemyScript.h"
+#include "engine/RunContext.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/animation/Animator.h"
@@ -250,11 +251,12 @@ std::vector<EnemySpec> StressPlacements(int count) {
 EnemyGroupTable BuildEnemyGroups(engine::Scene& s) {
     EnemyGroupTable table{};
     auto specs = Specs();
-    if (StressGroups::enemyCount > 0) {
+    const int stressEnemies = engine::RunContext::Current<StressGroups>().enemyCount;
+    if (stressEnemies > 0) {
         // One crowd stands in for every group, so whichever the level picks is the crowd, and a
         // thousand enemies are built once rather than nine times.
         GroupSpec g = specs[0][0];
-        g.enemies = StressPlacements(StressGroups::enemyCount);
+        g.enemies = StressPlacements(stressEnemies);
         SceneObject* group = s.CreateObject("enemyLevelsStress");
         group->AddComponent<EnemyManager>()->attackPauseScale =
             PlayOptions::AttackPauseScale(PlayOptions::GetDifficulty());

@@ -16,9 +16,10 @@ using EnemyGroupTable = std::array<std::array<engine::SceneObject*, 3>, 3>;
 EnemyGroupTable BuildEnemyGroups(engine::Scene& s);
 
 // For benchmarks only: when above zero, one group of this many enemies, on rings around the
-// player's start, stands in for all nine. Players never see it.
+// player's start, stands in for all nine. Players never see it. A record of the run's context
+// (engine::RunContext), set before the level loads.
 struct StressGroups {
-    static inline int enemyCount = 0;
+    int enemyCount = 0;
 };
 
 } // namespace rumbo::content

@@ -23,7 +23,7 @@ public:
     void SetLocalPosition(Vector3 p) {
         localPosition_ = p;
         ++version_;
-        if (tracksPlacement_) ++placementWrites_;
+        if (placementWrites_) ++*placementWrites_;
     }
     void SetLocalRotation(Quaternion q) {
         localRotation_ = q.normalized();
@@ -32,7 +32,7 @@ public:
     void SetLocalScale(Vector3 s) {
         localScale_ = s;
         ++version_;
-        if (tracksPlacement_) ++placementWrites_;
+        if (placementWrites_) ++*placementWrites_;
     }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
@@ -67,14 +67,14 @@ public:
 
     // Bumped on every write; lets movers and caches notice a position set from outside.
     unsigned version() const { return version_; }
-    // Position and scale writes of every transform, counted together. A cache of many objects (the
-    // physics world) compares it with the count it last saw to learn cheaply that something may
-    // have been placed from outside since; rotations are not counted.
-    // Only transforms marked as tracked count (those carrying a collider or a mover): animated
-    // bones write their transforms every frame and must not make the world look everything over.
-    static unsigned long long placementWrites() { return placementWrites_; }
-    void SetTracksPlacement(bool on) { tracksPlacement_ = on; }
-    bool tracksPlacement() const { return tracksPlacement_; }
+    // Position and scale writes of the transforms a cache of many objects tracks (the physics
+    // world: those carrying a collider or a mover) go to that cache's one count, which it compares
+    // with the count it last saw to learn cheaply that something may have been placed from outside
+    // since; rotations are not counted. Untracked transforms count nowhere: animated bones write
+    // theirs every frame and must not make the world look everything over. The count must outlive
+    // the transform (the engine's services do).
+    void TrackPlacement(unsigned long long* writes) { placementWrites_ = writes; }
+    bool tracksPlacement() const { return placementWrites_ != nullptr; }
 
 private:
     SceneObject* owner_;
@@ -82,8 +82,7 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     unsigned version_ = 0;
-    bool tracksPlacement_ = false;
-    static inline unsigned long long placementWrites_ = 0;
+    unsigned long long* placementWrites_ = nullptr;
 };
 
 } // namespace engine

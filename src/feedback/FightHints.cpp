@@ -41,7 +41,7 @@ void FightHints::Bind() {
     assert(game && combat && health && movement && label && backing);
     // A landed blow is what "hit" means, not a press that finds nobody.
     combat->OnHit.AddListener(this, [this](EnemyScript* e) {
-        if (e && !RunSettings::autoplay && !IsDone(kHitKey)) Done(kHitKey);
+        if (e && !RunSettings::Current().autoplay && !IsDone(kHitKey)) Done(kHitKey);
     });
     Show(Hint::None);
 }
@@ -51,7 +51,7 @@ void FightHints::Done(const char* key) {
 }
 
 FightHints::Hint FightHints::Wanted() {
-    if (RunSettings::autoplay || !game->hasStarted()) return Hint::None;
+    if (RunSettings::Current().autoplay || !game->hasStarted()) return Hint::None;
     if (health->IsDead()) return Hint::None;
     // A pause or a result panel freezes or ends the fight: no hint over it.
     if (engine::Engine::Current().time.timeScale == 0) return Hint::None;

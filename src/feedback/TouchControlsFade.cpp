@@ -1,6 +1,7 @@
 #include "feedback/TouchControlsFade.h"
 
 #include "engine/Engine.h"
+#include "engine/RunContext.h"
 #include "engine/input/InputDevices.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -21,6 +22,7 @@ bool PadUsed(const engine::InputDevices& d) {
 void TouchControlsFade::Update() {
     engine::Engine& e = engine::Engine::Current();
     const engine::InputDevices& d = e.GetService<engine::InputDevices>();
+    bool& touchInUse = e.GetService<engine::RunContext>().Get<LastUsed>().touch;
     if (d.anyKeyDown() || PadUsed(d)) touchInUse = false;
     // A finger, not the mouse: a mouse player turns the camera while the keys play.
     for (const engine::Touch& t : d.touches())

@@ -19,8 +19,11 @@ public:
     std::vector<engine::Ref<engine::CanvasGroup>> groups;
     float fadeSeconds = 0.25f; // real time, so it fades while paused too
 
-    // True until a key or a pad is used; a touch sets it again.
-    static inline bool touchInUse = true;
+    // Which was used last, kept in the run's context (engine::RunContext) so that it carries over
+    // to the next level: touch until a key or a pad is used; a touch sets it again.
+    struct LastUsed {
+        bool touch = true;
+    };
 
     void Update() override;
 };

@@ -16,7 +16,8 @@ void DamageScreenController::Start() {
 }
 
 void DamageScreenController::Update() {
-    if (RunSettings::dev && engine::Keyboard::WasPressedThisFrame(engine::Key::L)) SetupDamageImage();
+    if (RunSettings::Current().dev && engine::Keyboard::WasPressedThisFrame(engine::Key::L))
+        SetupDamageImage();
 }
 
 void DamageScreenController::SetupDamageImage() {

@@ -67,7 +67,7 @@ void GameManager::Start() {
 
 void GameManager::Update() {
     SetupInputKeys();
-    if (RunSettings::dev && engine::Keyboard::WasPressedThisFrame(engine::Key::S) && enemyManager)
+    if (RunSettings::Current().dev && engine::Keyboard::WasPressedThisFrame(engine::Key::S) && enemyManager)
         enemyManager->StartAI();
 }
 
@@ -159,7 +159,7 @@ engine::Routine GameManager::LevelComplete(float time) {
     const int64_t reached = std::min(store.GetInRange(kLevelKey, 0, kMaxCount) + 1, kMaxCount);
     // The larger of the two: another game on the same save may have gone further meanwhile.
     levelIndex = static_cast<int32_t>(std::min(store.MaxInt(kLevelKey, reached), kMaxCount));
-    RunSettings::LevelFinished(MenuManager::sceneName, true, coins, levelIndex);
+    RunResults::LevelFinished(MenuManager::sceneName, true, coins, levelIndex);
     if (auto* ads = Ads()) {
         ads->showBothInterstitial();
         ads->showBanner();
@@ -175,7 +175,7 @@ engine::Routine GameManager::LevelFailed(float time) {
     resultShown_ = true;
     levelFailedPanel->SetActive(true);
     if (auto* analytics = Analytics()) analytics->TriggerMissionFailed(levelIndex);
-    RunSettings::LevelFinished(
+    RunResults::LevelFinished(
         MenuManager::sceneName, false, coins,
         static_cast<int32_t>(engine::Engine::Current().store().GetInRange(kLevelKey, 0, kMaxCount)));
     if (auto* ads = Ads()) {

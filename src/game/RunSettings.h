@@ -1,30 +1,36 @@
 #pragma once
-#include <functional>
+#include "engine/RunContext.h"
+
 #include <string>
+#include <vector>
 
 namespace rumbo {
 
-// Process-wide settings of one run of the game, set from the command line before the first scene
-// loads, and the few facts about the run that the harness reads back.
+// How this run of the game was started, from the command line, before the first scene loads.
+// A record of the run's context (engine::RunContext), filled by the session that starts the run.
 struct RunSettings {
     // Development facilities (debug keys, scene reload). Off for players.
-    static inline bool dev = false;
+    bool dev = false;
     // A bot plays through the scripted-input path.
-    static inline bool autoplay = false;
-    // Levels finished (won or lost) so far in this run; the harness stops after --levels.
-    static inline int levelsFinished = 0;
-    // Called once per finished level with (environment, won, coins of the level, stored level).
-    static inline std::function<void(const std::string&, bool, int, int)> onLevelFinished;
+    bool autoplay = false;
 
+    static RunSettings& Current() { return engine::RunContext::Current<RunSettings>(); }
+};
+
+// The levels this run has finished (won or lost), in order: the harness stops after --levels and
+// prints each one.
+struct RunResults {
+    struct Level {
+        std::string environment;
+        bool won = false;
+        int coins = 0;       // of the level
+        int storedLevel = 0; // the level the save holds afterwards
+    };
+    std::vector<Level> levels;
+
+    static RunResults& Current() { return engine::RunContext::Current<RunResults>(); }
     static void LevelFinished(const std::string& environment, bool won, int coins, int storedLevel) {
-        ++levelsFinished;
-        if (onLevelFinished) onLevelFinished(environment, won, coins, storedLevel);
-    }
-    static void Reset() {
-        dev = false;
-        autoplay = false;
-        levelsFinished = 0;
-        onLevelFinished = nullptr;
+        Current().levels.push_back({environment, won, coins, storedLevel});
     }
 };
 

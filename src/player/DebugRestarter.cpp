@@ -9,7 +9,7 @@ namespace rumbo {
 
 void DebugRestarter::OnRestart() {
     // A development facility: players never get a reload from R or Select.
-    if (!RunSettings::dev) return;
+    if (!RunSettings::Current().dev) return;
     engine::Engine& e = engine::Engine::Current();
     engine::Scene* active = e.activeScene();
     if (active == nullptr) return;

@@ -13,6 +13,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/PlayerHealth.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -108,10 +109,7 @@ struct Ring {
         g->SetActive(true);
         Step();
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            e.Step(1.0 / 60.0);
-    }
+    void Step(int frames = 1) { testsupport::FrameDriver(e).Step(frames); }
 };
 
 TEST(AutoplayTactics, TargetIsTheNearestEnemyLeftAndTheCurrentOneIsKeptWhenItIsAboutAsNear) {

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/RunSettings.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace {
 
 using engine::Vector2;
 using engine::Vector3;
-constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 struct PunchEffect {
     engine::Engine e;
@@ -43,11 +44,8 @@ struct PunchEffect {
     float Alpha() {
         return effect->sceneObject()->GetComponent<engine::ParticleSystemRenderer>()->material()->color().a;
     }
-    void Step() { e.Step(kFrame); }
-    void Run(double s) {
-        for (int i = 0; i < static_cast<int>(s / kFrame + 0.5); ++i)
-            Step();
-    }
+    void Step() { testsupport::FrameDriver(e).Step(); }
+    void Run(double s) { testsupport::FrameDriver(e).RunFor(s); }
 };
 
 TEST(PunchEffect, PlaysAtThePointAndFadesOverItsLifetimeEndingSteeply) {
@@ -121,8 +119,7 @@ struct SkinnedCharacter {
     int sink = 0;
 
     explicit SkinnedCharacter(bool withEyes = true) {
-        rumbo::RunSettings::Reset();
-        rumbo::RunSettings::dev = true;
+        rumbo::RunSettings::Current().dev = true;
         sink = engine::Trace::AddSink([this](std::string_view ev, const nlohmann::json& f) {
             if (ev == "trigger") triggers.push_back(f.value("name", ""));
         });
@@ -142,10 +139,7 @@ struct SkinnedCharacter {
         body->AddComponent<rumbo::CharacterSkinController>();
         e.Step(kFrame);
     }
-    ~SkinnedCharacter() {
-        engine::Trace::RemoveSink(sink);
-        rumbo::RunSettings::Reset();
-    }
+    ~SkinnedCharacter() { engine::Trace::RemoveSink(sink); }
     void Press(std::initializer_list<engine::Key> keys) {
         auto& devices = e.GetService<engine::InputDevices>();
         for (auto k : keys)
@@ -196,7 +190,7 @@ TEST(Expressions, WithoutEyesOnlyTheTriggersFire) {
 
 TEST(Expressions, KeysAreADevelopmentFacility) {
     SkinnedCharacter c;
-    rumbo::RunSettings::dev = false;
+    rumbo::RunSettings::Current().dev = false;
     c.Press({engine::Key::Digit2});
     EXPECT_TRUE(c.triggers.empty());
     EXPECT_EQ(SkinnedCharacter::Offset(c.leftEye), Vector2(0, 0));

@@ -9,7 +9,6 @@
 #include "enemies/EnemyScript.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
-#include "engine/Trace.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/ImpulseSource.h"
@@ -20,8 +19,9 @@
 #include "game/GameManager.h"
 #include "game/MenuManager.h"
 #include "game/PlayerHealth.h"
-#include "game/RunSettings.h"
 #include "player/MovementInput.h"
+#include "support/Frames.h"
+#include "support/TriggerLog.h"
 
 #include <cmath>
 #include <string>
@@ -33,35 +33,13 @@ namespace combattest {
 using engine::Vector3;
 
 constexpr int kEnemyLayer = 8;
-constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
-// Animator triggers (and played states) in the order they were fired, per object.
-class TriggerLog {
-public:
-    TriggerLog() {
-        sink_ = engine::Trace::AddSink([this](std::string_view ev, const nlohmann::json& f) {
-            if (ev == "trigger") events_.emplace_back(f.value("object", ""), f.value("name", ""));
-        });
-    }
-    ~TriggerLog() { engine::Trace::RemoveSink(sink_); }
-    TriggerLog(const TriggerLog&) = delete;
-    TriggerLog& operator=(const TriggerLog&) = delete;
-
-    std::vector<std::string> Of(const std::string& object) const {
-        std::vector<std::string> out;
-        for (auto& [o, n] : events_)
-            if (o == object) out.push_back(n);
-        return out;
-    }
-    void Clear() { events_.clear(); }
-
-private:
-    int sink_ = 0;
-    std::vector<std::pair<std::string, std::string>> events_;
-};
+using testsupport::TriggerLog;
 
 struct Arena {
     engine::Engine e;
+    testsupport::FrameDriver frames{e};
     TriggerLog triggers;
 
     engine::SceneObject* player = nullptr;
@@ -85,7 +63,6 @@ struct Arena {
     // Enemies stand at `positions` (the player at the origin) with `health` hits each.
     explicit Arena(const std::vector<Vector3>& positions, int enemyHealth = 3, uint64_t seed = 7) {
         e.random.InitState(seed);
-        rumbo::RunSettings::Reset();
         rumbo::MenuManager::sceneName.clear();
 
         auto* ground = e.CreateObject("Ground");
@@ -114,15 +91,6 @@ struct Arena {
         detection = eyes->AddComponent<rumbo::EnemyDetection>();
         detection->layerMask = 1u << kEnemyLayer;
 
-        cover = e.CreateObject("playerCover", player);
-        cover->SetActive(false);
-        combat->playerCover = cover;
-        lastHitCamera = e.CreateObject("lastHitCamera");
-        lastHitCamera->SetActive(false);
-        combat->lastHitCamera = lastHitCamera;
-        lastHitFocus = e.CreateObject("lastHitFocusObject");
-        combat->lastHitFocusObject = lastHitFocus;
-
         group = e.CreateObject("EnemyGroup");
         director = group->AddComponent<rumbo::EnemyManager>();
         for (size_t i = 0; i < positions.size(); ++i) {
@@ -146,27 +114,24 @@ struct Arena {
         game->movementInput = movement;
         rumbo::test::GiveBareLevelObjects(e, *game);
         rumbo::test::GiveBarePlayerObjects(e, *combat, *health);
+        cover = combat->playerCover.get();
+        lastHitCamera = combat->lastHitCamera.get();
+        lastHitFocus = combat->lastHitFocusObject.get();
 
         Step(); // first frame: every component finds its references
     }
-    ~Arena() { rumbo::RunSettings::Reset(); }
 
     static void AddCapsule(engine::SceneObject* o) {
         auto* c = o->AddComponent<engine::CharacterController>();
         c->center = {0, 1 + c->skinWidth, 0};
     }
 
-    void Step(double dt = kFrame) { e.Step(dt); }
-    // Runs whole frames until `seconds` of unscaled time have passed.
-    void Run(double seconds) {
-        const int frames = static_cast<int>(std::lround(seconds / kFrame));
-        for (int i = 0; i < frames; ++i)
-            Step();
-    }
+    void Step(double dt = kFrame) { e.Step(dt); } // one frame (of another length when given)
+    // Whole frames until `seconds` of unscaled time have passed.
+    void Run(double seconds) { frames.RunFor(seconds); }
     // Frames until the attack block ends (bounded, so a broken block fails instead of hanging).
     void UntilAttackAccepted() {
-        for (int i = 0; i < 600 && combat->isAttackingEnemy; ++i)
-            Step();
+        frames.RunUntil(10, [&] { return !combat->isAttackingEnemy; });
     }
 
     Vector3 PlayerPosition() const { return player->transform().position(); }

@@ -1,35 +1,26 @@
-// The cues beside the fight's rules (warning marker and sound, off-screen arrows, see-through
-// occluders, impact, shake, hit-stop, combo count, hints) and the difficulty and comfort settings,
-// in a level as the game loads it.
+// The cues beside the fight's rules as the fight's scenes build them (every environment's enemies
+// with their warning marker and sound, the cues wired to the level's player and combat), and the
+// difficulty and comfort settings the level is built with. What each cue does is tested on its
+// own, in tests/feedback.
 #include "FightLevel.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/CameraRig.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/PoseHold.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/TouchField.h"
 #include "feedback/AttackCue.h"
 #include "feedback/ComboCounter.h"
 #include "feedback/FightHints.h"
 #include "feedback/HitFeedback.h"
-#include "feedback/LoadingTip.h"
 #include "feedback/OccluderFade.h"
 #include "feedback/OffscreenArrows.h"
 #include "game/PlayOptions.h"
-#include "hud/PlayOptionRows.h"
 #include "player/MovementInput.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 namespace rumbo::contenttest {
 namespace {
@@ -77,138 +68,32 @@ TEST(FightCues, AWarnedEnemyShowsItsMarkerAndWindsUpAndNothingElseDoes) {
     }
 }
 
-TEST(FightCues, AMarkerNearTheCameraKeepsItsSizeOnScreenInsteadOfCoveringTheView) {
+TEST(FightCues, TheFightsCuesAreWiredToItsPlayerItsCombatAndItsInterface) {
     FightLevel level("Environment1");
-    level.Tap();
-    auto enemies = level.enemies();
-    ASSERT_FALSE(enemies.empty());
-    auto* cue = enemies[0]->GetComponent<feedback::AttackCue>();
-    enemies[0]->SetAttack();
-    level.Step();
-    ASSERT_TRUE(cue->showing());
-    const engine::Camera* cam = engine::Camera::main();
-    ASSERT_NE(cam, nullptr);
-    auto sizeAt = [&](float distance) {
-        Vector3 forward = cam->transform().forward();
-        forward.y = 0;
-        enemies[0]->transform().SetPosition(cam->transform().position() + forward.normalized() * distance);
-        level.Step();
-        return cue->marker->transform().localScale().x;
-    };
-    const float far = sizeAt(14);
-    const float near = sizeAt(2.5f);
-    // Beyond ten units it is drawn at its full size; at 2.5 units a quarter of that (pulse aside).
-    EXPECT_LT(near, 0.45f * far);
-    EXPECT_GT(near, 0.15f * far);
-}
-
-TEST(FightCues, AnArrowPointsAtAWarnedAttackerOutOfSight) {
-    engine::Engine e;
-    auto* o = e.CreateObject("cam");
-    auto* cam = o->AddComponent<engine::Camera>();
-    const engine::Vector2 screen{1280, 720};
-    EXPECT_FALSE(feedback::OffscreenArrows::PlacementFor(*cam, {0, 0, 10}, screen)); // in sight
-
-    auto right = feedback::OffscreenArrows::PlacementFor(*cam, {40, 0, 5}, screen);
-    ASSERT_TRUE(right);
-    EXPECT_NEAR(right->pixel.x, 1280 - feedback::OffscreenArrows::kEdgeMargin, 1);
-    EXPECT_NEAR(right->degrees, -90, 8); // pointing right
-
-    auto behind = feedback::OffscreenArrows::PlacementFor(*cam, {0, -1, -5}, screen);
-    ASSERT_TRUE(behind);
-    EXPECT_NEAR(behind->pixel.y, feedback::OffscreenArrows::kEdgeMargin, 1); // bottom edge
-    EXPECT_NEAR(std::fabs(behind->degrees), 180, 1);                         // pointing down
-}
-
-TEST(FightCues, AnArrowShowsInTheLevelOnlyWhileTheAttackerIsOutOfSight) {
-    FightLevel level("Environment2");
-    level.Tap();
-    auto* arrows = level.engine.FindFirstObjectOfType<feedback::OffscreenArrows>();
+    level.Tap(); // the fight's interface shows
+    CombatScript* combat = level.combat();
+    auto& e = level.engine;
+    auto* arrows = e.FindFirstObjectOfType<feedback::OffscreenArrows>();
     ASSERT_NE(arrows, nullptr);
-    ASSERT_FALSE(arrows->arrows.empty());
-    EnemyScript* enemy = level.enemies()[0];
-    enemy->SetAttack();
-    // Behind the camera.
-    const Vector3 eye = engine::Camera::main()->transform().position();
-    const Vector3 back = engine::Camera::main()->transform().forward() * -3.0f;
-    enemy->transform().SetPosition({eye.x + back.x, 0, eye.z + back.z});
-    level.Step();
-    EXPECT_TRUE(arrows->arrows[0]->enabled());
-    enemy->StopMoving();
-    level.combat()->OnCounterAttack.Invoke(enemy);
-    level.Step();
-    EXPECT_FALSE(arrows->arrows[0]->enabled());
-}
-
-TEST(FightCues, AnEnemyBetweenTheCameraAndThePlayerIsDrawnSeeThroughAndThenAsBefore) {
-    FightLevel level("Environment1");
-    level.Tap();
-    level.RunFor(1.0);
-    auto* fade = level.engine.FindFirstObjectOfType<feedback::OccluderFade>();
+    EXPECT_FALSE(arrows->arrows.empty());
+    auto* fade = e.FindFirstObjectOfType<feedback::OccluderFade>();
     ASSERT_NE(fade, nullptr);
-    EnemyScript* enemy = level.enemies()[0];
-    auto parts = Renderers(enemy->sceneObject());
-    std::vector<engine::Color> before;
-    for (auto* r : parts)
-        before.push_back(r->sharedMaterial()->color());
-
-    // Halfway along the line from the camera to the player.
-    const Vector3 eye = engine::Camera::main()->transform().position();
-    const Vector3 p = level.player()->transform().position();
-    auto place = [&] { enemy->transform().SetPosition({(eye.x + p.x) / 2, p.y, (eye.z + p.z) / 2}); };
-    for (int i = 0; i < 30; ++i) {
-        place();
-        level.Step();
-    }
-    EXPECT_NEAR(fade->AlphaOf(enemy), feedback::OccluderFade::kFadedAlpha, 1e-4);
-    EXPECT_LT(parts[0]->sharedMaterial()->color().a, before[0].a);
-    for (auto* r : Renderers(enemy->GetComponent<feedback::AttackCue>()->marker.get()))
-        EXPECT_EQ(r->sharedMaterial()->color().a, 1); // the marker never fades
-
-    enemy->transform().SetPosition(p + Vector3(6, 0, 6));
-    level.RunFor(0.5);
-    EXPECT_EQ(fade->AlphaOf(enemy), 1);
-    for (size_t i = 0; i < parts.size(); ++i)
-        EXPECT_EQ(parts[i]->sharedMaterial()->color(), before[i]);
-}
-
-TEST(FightCues, ALandedBlowFlashesShakesWithItsWeightAndHoldsThePairForSeventyMilliseconds) {
-    FightLevel level("Environment1");
-    level.Tap();
-    auto* feedback = level.player()->GetComponent<feedback::HitFeedback>();
-    ASSERT_NE(feedback, nullptr);
-    auto enemies = level.enemies();
-    EnemyScript* enemy = enemies[0];
-
-    // Weight: an ordinary blow, a knock-out, the final blow.
-    EXPECT_EQ(feedback->BlowStrength(*enemy), feedback::HitFeedback::kBlowShake);
-    enemy->health = 1;
-    EXPECT_EQ(feedback->BlowStrength(*enemy), feedback::HitFeedback::kKnockOutShake);
-    enemy->health = 3;
-
-    const double scale = level.engine.time.timeScale;
-    const double gameTime = level.engine.time.time;
-    level.combat()->OnHit.Invoke(enemy);
-    auto& hold = level.engine.GetService<engine::PoseHold>();
-    EXPECT_NE(hold.Held(*Renderers(enemy->sceneObject())[0]), nullptr);
-    EXPECT_NE(hold.Held(*Renderers(level.player())[0]), nullptr);
-    EXPECT_EQ(hold.Held(*Renderers(enemies[1]->sceneObject())[0]), nullptr);
-    EXPECT_EQ(level.engine.time.timeScale, scale); // the game clock runs on
-    // The flash plays at the contact point, in front of the enemy as the camera sees it.
-    auto* flash = feedback->impact.get();
-    EXPECT_TRUE(flash->isPlaying() || flash->particleCount() > 0);
-    const Vector3 eye = engine::Camera::main()->transform().position();
-    EXPECT_LT(Vector3::Distance(flash->transform().position(), eye),
-              Vector3::Distance(enemy->transform().position() + Vector3::up() * 1.25f, eye));
-    level.Step();
-    EXPECT_GT(level.engine.GetService<engine::CameraRig>().ImpulseOffset(level.engine.time.time).magnitude(),
-              0);
-    EXPECT_GT(level.engine.time.time, gameTime);
-
-    level.Step(3); // 67 ms after the blow: still held; at 83 ms: drawn as it is
-    EXPECT_NE(hold.Held(*Renderers(enemy->sceneObject())[0]), nullptr);
-    level.Step();
-    EXPECT_EQ(hold.Held(*Renderers(enemy->sceneObject())[0]), nullptr);
+    EXPECT_EQ(fade->player.get(), level.player());
+    auto* hit = level.player()->GetComponent<feedback::HitFeedback>();
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->combat.get(), combat);
+    EXPECT_TRUE(hit->shake && hit->impact);
+    auto* combo = e.FindFirstObjectOfType<feedback::ComboCounter>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->combat.get(), combat);
+    EXPECT_EQ(combo->health.get(), level.health());
+    auto* hints = e.FindFirstObjectOfType<feedback::FightHints>();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(hints->game.get(), level.game());
+    EXPECT_EQ(hints->combat.get(), combat);
+    EXPECT_EQ(hints->health.get(), level.health());
+    EXPECT_EQ(hints->movement.get(), level.player()->GetComponent<MovementInput>());
+    EXPECT_TRUE(hints->label && hints->backing);
 }
 
 TEST(FightCues, WithShakeSwitchedOffABlowMovesNoCamera) {
@@ -218,91 +103,6 @@ TEST(FightCues, WithShakeSwitchedOffABlowMovesNoCamera) {
     level.Step();
     EXPECT_EQ(level.engine.GetService<engine::CameraRig>().ImpulseOffset(level.engine.time.time),
               Vector3::zero());
-}
-
-TEST(FightCues, TheComboCountsChainedLandedBlowsAndABlowTakenOrALapseEndsIt) {
-    FightLevel level("Environment1");
-    level.Tap();
-    auto* combo = level.engine.FindFirstObjectOfType<feedback::ComboCounter>();
-    ASSERT_NE(combo, nullptr);
-    auto enemies = level.enemies();
-    for (int i = 0; i < 3; ++i) {
-        level.combat()->OnHit.Invoke(enemies[static_cast<size_t>(i) % enemies.size()]);
-        level.RunFor(0.5);
-    }
-    EXPECT_EQ(combo->chain(), 3);
-    EXPECT_EQ(combo->label->text(), "3 HITS");
-    EXPECT_TRUE(combo->label->enabled());
-
-    level.RunFor(1.5); // the window lapsed: gone once it has faded
-    EXPECT_EQ(combo->chain(), 0);
-    EXPECT_FALSE(combo->label->enabled());
-    EXPECT_EQ(combo->best(), 3);
-
-    level.combat()->OnHit.Invoke(enemies[0]);
-    level.Step();
-    level.combat()->OnHit.Invoke(enemies[1]);
-    level.Step();
-    EXPECT_EQ(combo->chain(), 2);
-    level.combat()->DamageEvent();
-    level.Step();
-    EXPECT_EQ(combo->chain(), 0);
-}
-
-TEST(FightCues, HintsShowUntilDoneOnceAndStayLearnt) {
-    {
-        FightLevel level("Environment1");
-        level.Tap();
-        level.Step();
-        auto* hints = level.engine.FindFirstObjectOfType<feedback::FightHints>();
-        ASSERT_NE(hints, nullptr);
-        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::Move);
-        EXPECT_EQ(hints->label->text(), feedback::FightHints::TextOf(feedback::FightHints::Hint::Move));
-
-        level.Script(R"({"do":"stick","x":0,"y":1})");
-        level.RunFor(0.6);
-        level.Script(R"({"do":"stick","x":0,"y":0})");
-        level.Step(2);
-        EXPECT_EQ(level.engine.store().GetInt(feedback::FightHints::kMoveKey), 1);
-        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::Hit);
-
-        level.combat()->OnHit.Invoke(level.enemies()[0]);
-        level.Step();
-        EXPECT_EQ(level.engine.store().GetInt(feedback::FightHints::kHitKey), 1);
-        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::None);
-        EXPECT_FALSE(hints->label->enabled());
-
-        level.enemies()[1]->SetAttack();
-        level.Step();
-        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::Counter);
-        level.combat()->MyCounter();
-        level.Step();
-        EXPECT_EQ(level.engine.store().GetInt(feedback::FightHints::kCounterKey), 1);
-        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::None);
-    }
-    {
-        // A later fight on the same save: nothing to learn.
-        FightLevel level("Environment2", 3,
-                         {{feedback::FightHints::kMoveKey, 1},
-                          {feedback::FightHints::kHitKey, 1},
-                          {feedback::FightHints::kCounterKey, 1}});
-        level.Tap();
-        level.enemies()[0]->SetAttack();
-        level.Step(2);
-        EXPECT_EQ(level.engine.FindFirstObjectOfType<feedback::FightHints>()->shown(),
-                  feedback::FightHints::Hint::None);
-    }
-    {
-        // The bot is not the player: no hint, nothing stored.
-        FightLevel level("Environment3");
-        RunSettings::autoplay = true;
-        level.Tap();
-        level.combat()->OnHit.Invoke(level.enemies()[0]);
-        level.Step(2);
-        EXPECT_EQ(level.engine.FindFirstObjectOfType<feedback::FightHints>()->shown(),
-                  feedback::FightHints::Hint::None);
-        EXPECT_FALSE(level.engine.store().HasKey(feedback::FightHints::kHitKey));
-    }
 }
 
 TEST(FightCues, DifficultyScalesTheBlowTakenAndTheEnemiesPauseNormalIsAsTuned) {
@@ -343,31 +143,6 @@ TEST(FightCues, TheLeftHandedLayoutSwapsTheStickAndTheButtons) {
     EXPECT_EQ(anchorX(left, "hitButton"), 0);
     EXPECT_EQ(anchorX(left, "counterButton"), 0);
     EXPECT_EQ(anchorX(left, "touch"), 0);
-}
-
-TEST(FightCues, TheSettingsRowsCycleAndStoreTheirChoice) {
-    FightLevel level("Environment1");
-    auto* rows = level.engine.CreateObject("rows")->AddComponent<hud::PlayOptionRows>();
-    rows->CycleDifficulty();
-    EXPECT_EQ(PlayOptions::GetDifficulty(), PlayOptions::Difficulty::Hard);
-    rows->CycleDifficulty();
-    EXPECT_EQ(PlayOptions::GetDifficulty(), PlayOptions::Difficulty::Easy);
-    rows->ToggleShake();
-    EXPECT_EQ(level.engine.store().GetInt(PlayOptions::kCameraShakeOffKey), 1);
-    rows->ToggleHand();
-    EXPECT_TRUE(PlayOptions::LeftHanded());
-    rows->ToggleHand();
-    EXPECT_FALSE(PlayOptions::LeftHanded());
-}
-
-TEST(FightCues, LoadingTipsGoRoundWithoutTheGamesRandomNumbers) {
-    const auto& tips = feedback::LoadingTip::Tips();
-    std::set<std::string> seen;
-    for (int i = 0; i < static_cast<int>(tips.size()); ++i)
-        seen.insert(feedback::LoadingTip::TipFor(4, i));
-    EXPECT_EQ(seen.size(), tips.size());
-    EXPECT_EQ(feedback::LoadingTip::TipFor(0, 1), feedback::LoadingTip::TipFor(1, 0));
-    EXPECT_FALSE(feedback::LoadingTip::TipFor(-3, 0).empty());
 }
 
 } // namespace

@@ -15,14 +15,16 @@
 #include "game/PlayerHealth.h"
 #include "game/RunSettings.h"
 #include "monetisation/AdsOnOff.h"
+#include "support/Frames.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace rumbo::contenttest {
 
-inline constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 struct FightLevel {
     struct Switches {
@@ -34,17 +36,20 @@ struct FightLevel {
             AdsOnOff::statlyAdsBool = false;
             MenuManager::menuLoad = false;
             MenuManager::sceneName.clear();
-            RunSettings::Reset();
         }
     } switches; // before the engine, so they are reset again after it is gone
 
     engine::LogCapture log;
     engine::Engine engine;
+    testsupport::FrameDriver frames{engine};
 
     // `stored`: keys a previous run left in the store.
+    // `beforeLoad`: anything else a test sets up before the scenes are built.
     explicit FightLevel(const std::string& environment, uint64_t seed = 3,
-                        const std::vector<std::pair<std::string, int>>& stored = {}) {
+                        const std::vector<std::pair<std::string, int>>& stored = {},
+                        const std::function<void(engine::Engine&)>& beforeLoad = {}) {
         engine.random.InitState(seed);
+        if (beforeLoad) beforeLoad(engine);
         for (const auto& [key, value] : stored)
             engine.store().SetInt(key, value);
         MenuManager::sceneName = environment;
@@ -55,19 +60,9 @@ struct FightLevel {
         Step(); // first frame of the level: Start calls
     }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            engine.Step(kFrame);
-    }
-    void RunFor(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
-    // Runs until `done` holds or `seconds` pass; true when it held.
-    template <class F> bool RunUntil(double seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
+    void Step(int n = 1) { frames.Step(n); }
+    void RunFor(double seconds) { frames.RunFor(seconds); }
+    template <class F> bool RunUntil(double seconds, F done) { return frames.RunUntil(seconds, done); }
 
     void Script(const std::string& json) { engine.GetService<engine::ScriptedInput>().Push(json); }
     // One finger down for a frame near the top of the screen, on no control.

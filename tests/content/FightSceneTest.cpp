@@ -81,11 +81,9 @@ TEST(FightScene, EachEnvironmentGetsOneOfItsOwnGroupsAndItsLook) {
 }
 
 TEST(FightScene, AStressLevelBuildsOneCrowdThatEveryGroupEntryShows) {
-    struct Stress {
-        Stress() { content::StressGroups::enemyCount = 40; }
-        ~Stress() { content::StressGroups::enemyCount = 0; }
-    } stress;
-    FightLevel level("Environment2", 5);
+    FightLevel level("Environment2", 5, {}, [](engine::Engine& e) {
+        e.GetService<engine::RunContext>().Get<content::StressGroups>().enemyCount = 40;
+    });
     GameManager* g = level.game();
     ASSERT_NE(g, nullptr);
     std::vector<SceneObject*> groups = AllGroups(*g);

@@ -1,6 +1,6 @@
 // The fight's interface and the menu's coins at the screen sizes players have: nothing on top of
-// anything else, nothing under a banner or outside the safe area; and the touch controls that
-// make way for a keyboard.
+// anything else, nothing under a banner or outside the safe area; and which controls make way for
+// a keyboard (how they fade: tests/feedback).
 #include "FightLevel.h"
 
 #include "engine/ui/CanvasGroup.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace rumbo::contenttest {
@@ -103,27 +104,21 @@ TEST(HudLayout, TheMenusCoinsKeepClearOfItsBanner) {
     banner->Destroy();
 }
 
-TEST(TouchControls, FadeOutOnceAKeyIsUsedAndComeBackOnATouch) {
+TEST(TouchControls, TheStickAndTheButtonsFadeTogetherAndNothingElseDoes) {
     FightLevel level("Environment1");
     level.Tap();
-    auto alpha = [&](const char* name) {
-        return level.engine.Find(name)->GetComponent<engine::CanvasGroup>()->alpha;
-    };
-    EXPECT_EQ(alpha("joystick"), 1);
-    level.Script(R"({"do":"key","key":"j"})");
-    level.RunFor(0.5);
-    for (const char* n : {"joystick", "hitButton", "counterButton"})
-        EXPECT_EQ(alpha(n), 0) << n;
+    auto* fade = level.engine.FindFirstObjectOfType<feedback::TouchControlsFade>();
+    ASSERT_NE(fade, nullptr);
+    std::vector<engine::CanvasGroup*> faded;
+    for (auto& g : fade->groups)
+        faded.push_back(g.get());
+    for (const char* n : {"joystick", "hitButton", "counterButton"}) {
+        auto* group = level.engine.Find(n)->GetComponent<engine::CanvasGroup>();
+        ASSERT_NE(group, nullptr) << n;
+        EXPECT_NE(std::find(faded.begin(), faded.end(), group), faded.end()) << n;
+    }
     EXPECT_EQ(level.engine.Find("healthBar")->GetComponent<engine::CanvasGroup>(), nullptr)
         << "what is not a touch control stays";
-    // Still there for a finger: a press on the faded HIT button attacks, and brings them back.
-    level.RunFor(1.5);
-    const int coinsBefore = level.game()->coinsEarned();
-    level.Click("hitButton");
-    level.RunFor(0.5);
-    EXPECT_EQ(alpha("joystick"), 1);
-    EXPECT_TRUE(level.combat()->isAttackingEnemy || level.game()->coinsEarned() > coinsBefore);
-    feedback::TouchControlsFade::touchInUse = true;
 }
 
 } // namespace

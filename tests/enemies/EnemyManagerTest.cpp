@@ -35,10 +35,7 @@ int ExactLines(const engine::LogCapture& log, const std::string& text) {
 }
 
 void RunWatching(FightFixture& f, OrderLog& log, double seconds) {
-    for (int i = 0, n = static_cast<int>(seconds / kFrame); i < n; ++i) {
-        f.Step();
-        log.Watch(f);
-    }
+    testsupport::FrameDriver(f.engine, [&] { log.Watch(f); }).RunFor(seconds);
 }
 
 TEST(EnemyManager, RosterFollowsTheHierarchyAndSkipsInactiveEnemies) {

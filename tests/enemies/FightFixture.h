@@ -9,7 +9,6 @@
 #include "enemies/EnemyScript.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
-#include "engine/Trace.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -17,6 +16,8 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/PlayerHealth.h"
+#include "support/Frames.h"
+#include "support/TriggerLog.h"
 
 #include <functional>
 #include <memory>
@@ -25,7 +26,7 @@
 
 namespace rumbo::test {
 
-inline constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 // The enemy rig's contract: the parameters the enemy sets and a punch clip whose impact frame
 // calls HitEvent.
@@ -54,33 +55,11 @@ inline std::shared_ptr<const engine::AnimatorController> EnemyController(float p
     return c;
 }
 
-// Records animator triggers by object, through the trace.
-struct TriggerLog {
-    struct Entry {
-        std::string object, name;
-        uint64_t frame;
-    };
-    std::vector<Entry> entries;
-    int sink;
-    TriggerLog() {
-        sink = engine::Trace::AddSink([this](std::string_view ev, const nlohmann::json& f) {
-            if (ev != "trigger") return;
-            entries.push_back({f.value("object", ""), f.value("name", ""), engine::Time::frameCount()});
-        });
-    }
-    ~TriggerLog() { engine::Trace::RemoveSink(sink); }
-    TriggerLog(const TriggerLog&) = delete;
-    TriggerLog& operator=(const TriggerLog&) = delete;
-    int Count(const std::string& object, const std::string& name) const {
-        int n = 0;
-        for (auto& e : entries)
-            if (e.object == object && e.name == name) ++n;
-        return n;
-    }
-};
+using testsupport::TriggerLog;
 
 struct FightFixture {
     engine::Engine engine;
+    testsupport::FrameDriver frames{engine};
     engine::SceneObject* player = nullptr;
     CombatScript* combat = nullptr;
     PlayerHealth* health = nullptr;
@@ -130,18 +109,10 @@ struct FightFixture {
         Step();
     }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            engine.Step(kFrame);
-    }
-    void RunFor(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
-    // Steps until `done` holds (checked after every frame); false if it never did in time.
+    void Step(int n = 1) { frames.Step(n); }
+    void RunFor(double seconds) { frames.RunFor(seconds); }
     bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
-        for (int i = 0, n = static_cast<int>(maxSeconds / kFrame); i < n; ++i) {
-            Step();
-            if (done()) return true;
-        }
-        return false;
+        return frames.RunUntil(maxSeconds, done);
     }
 
     float Distance(EnemyScript* e) const {

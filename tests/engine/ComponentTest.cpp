@@ -239,6 +239,31 @@ TEST(ComponentInvoke, FallsDueOnScaledTime) {
     }
 }
 
+namespace {
+// Asks for a call with no delay from inside its own Update, once, in the frame `askIn`.
+class UpdatePinger : public engine::Component {
+    RUMBO_COMPONENT(UpdatePinger, engine::Component)
+public:
+    uint64_t askIn = 3;
+    std::vector<uint64_t> pings;
+    void Update() override {
+        if (engine::Time::frameCount() == askIn) Invoke("Ping", 0);
+    }
+    void Ping() { pings.push_back(engine::Time::frameCount()); }
+    RUMBO_MESSAGES(RUMBO_MESSAGE(UpdatePinger, Ping))
+};
+} // namespace
+
+TEST(ComponentInvoke, ADelayOfZeroAskedInUpdateFallsDueNextFrameNotInTheSameOne) {
+    // Delayed calls fall due after Update in the frame order; a call asked for no delay during
+    // Update waits for the next frame, as one asked before any frame does.
+    engine::Engine e;
+    auto* p = e.CreateObject("P")->AddComponent<UpdatePinger>();
+    for (int i = 0; i < 6; ++i)
+        e.Step(kStep);
+    EXPECT_EQ(p->pings, (std::vector<uint64_t>{4}));
+}
+
 TEST(ComponentInvoke, CancelledDestroyedAndUnknownCallsDoNothingHarmful) {
     engine::Engine e;
     engine::LogCapture log;

@@ -2,6 +2,7 @@
 #include "engine/Routine.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,7 @@ protected:
     engine::Engine e;
     Runner* r = nullptr;
     void SetUp() override { r = e.CreateObject("Runner")->AddComponent<Runner>(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            e.Step(kStep);
-    }
+    void Frames(int n) { testsupport::FrameDriver(e).Step(n); }
 };
 
 using Steps = std::vector<std::string>;

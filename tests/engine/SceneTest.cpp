@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,7 @@ protected:
             out.push_back(s->name());
         return out;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            e.Step(kStep);
-    }
+    void Frames(int n) { testsupport::FrameDriver(e).Step(n); }
 };
 
 } // namespace

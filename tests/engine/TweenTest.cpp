@@ -3,6 +3,7 @@
 #include "engine/Tween.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ protected:
     engine::Engine e;
     engine::SceneObject* o = nullptr;
     void SetUp() override { o = e.CreateObject("Target"); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            e.Step(kStep);
-    }
+    void Frames(int n) { testsupport::FrameDriver(e).Step(n); }
 };
 
 void ExpectNear(engine::Vector3 a, engine::Vector3 b, float tol = 1e-4f) {

@@ -103,7 +103,7 @@ TEST(PlayGame, EachPressOfSStartsTheDirectorAgainInDevelopmentOnly) {
     f.PressKey(engine::Key::S);
     EXPECT_EQ(f.engine.routines.LiveCount(), one + 2);
 
-    RunSettings::dev = false;
+    f.settings().dev = false;
     f.PressKey(engine::Key::S);
     EXPECT_EQ(f.engine.routines.LiveCount(), one + 2);
 }
@@ -157,10 +157,6 @@ TEST(LevelComplete, TwoSecondsLaterStoresCoinsAndLevelAndFreezes) {
     f.Tap();
     for (int i = 0; i < 4; ++i)
         f.game->RewardHit(10);
-    std::vector<std::tuple<std::string, bool, int, int>> finished;
-    RunSettings::onLevelFinished = [&](const std::string& env, bool won, int coins, int level) {
-        finished.emplace_back(env, won, coins, level);
-    };
     AdsOnOff::velaAdsBool = true; // with no AdMob interstitial ready, the request goes to Vela Ads
     engine::LogCapture log;
 
@@ -178,9 +174,9 @@ TEST(LevelComplete, TwoSecondsLaterStoresCoinsAndLevelAndFreezes) {
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.back(), "mission3_completed"); // the count before this win
     EXPECT_TRUE(log.Contains("Showing Ad: "));
+    const auto finished = f.FinishedLevels();
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0], std::make_tuple(std::string("Environment2"), true, 40, 4));
-    EXPECT_EQ(RunSettings::levelsFinished, 1);
     AdsOnOff::velaAdsBool = false;
 }
 
@@ -198,7 +194,7 @@ TEST(LevelComplete, ASecondResultSequenceStoresNothingMore) {
     EXPECT_EQ(f.engine.store().GetInt("Level"), 1);
     EXPECT_EQ(f.engine.store().GetInt("Currency"), 10);
     EXPECT_FALSE(f.levelFailedPanel->activeSelf());
-    EXPECT_EQ(RunSettings::levelsFinished, 1);
+    EXPECT_EQ(f.FinishedLevels().size(), 1u);
 }
 
 TEST(LevelComplete, CoinsAndLevelStopAtTheLargestCountInsteadOfWrapping) {

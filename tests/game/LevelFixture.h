@@ -13,19 +13,12 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Joystick.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/TouchField.h"
-#include "game/DamageScreenController.h"
+#include "game/BareLevelObjects.h"
 #include "game/GameManager.h"
 #include "game/MenuManager.h"
 #include "game/PlayerHealth.h"
@@ -39,15 +32,17 @@
 #include "player/MovementInput.h"
 #include "sdk/SdkRuntime.h"
 #include "sdk/StatlyService.h"
+#include "support/Frames.h"
 
 #include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace rumbo::test {
 
-inline constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 struct LevelFixture {
     struct Switches {
@@ -59,17 +54,19 @@ struct LevelFixture {
             AdsOnOff::statlyAdsBool = false;
             MenuManager::menuLoad = false;
             MenuManager::sceneName.clear();
-            RunSettings::Reset();
         }
     } switches; // first: reset before the scene is built, and again after the engine is gone
 
     engine::Engine engine;
     engine::InputDevices& devices = engine.GetService<engine::InputDevices>();
+    testsupport::FrameDriver frames{engine};
 
     MX_Manager* analytics = nullptr;
     myAdManager* ads = nullptr;
 
     GameManager* game = nullptr;
+    // The level controller's interface. Only the touch controls are placed, on a canvas, where a
+    // finger would find them (Tap touches none of them); the rest are bare objects.
     engine::SceneObject* canvas = nullptr;
     engine::SceneObject* playerUI = nullptr;
     engine::SceneObject* gameplayUI = nullptr;
@@ -106,16 +103,25 @@ struct LevelFixture {
     explicit LevelFixture(const std::string& environment = "Environment1", uint64_t seed = 5,
                           int storedLevel = -1, int storedCoins = -1, int maxHealth = 100) {
         engine.random.InitState(seed);
-        RunSettings::dev = true;
+        settings().dev = true;
         MenuManager::sceneName = environment;
         if (storedLevel >= 0) engine.store().SetInt("Level", storedLevel);
         if (storedCoins >= 0) engine.store().SetInt("Currency", storedCoins);
 
         BuildServices();
-        BuildInterface();
+        BuildControls();
         BuildPlayer(maxHealth);
         BuildEnemyGroups();
         BuildGameManager();
+    }
+
+    RunSettings& settings() { return engine.GetService<engine::RunContext>().Get<RunSettings>(); }
+    // The run's finished levels: (environment, won, coins of the level, stored level).
+    std::vector<std::tuple<std::string, bool, int, int>> FinishedLevels() {
+        std::vector<std::tuple<std::string, bool, int, int>> out;
+        for (auto& l : engine.GetService<engine::RunContext>().Get<RunResults>().levels)
+            out.emplace_back(l.environment, l.won, l.coins, l.storedLevel);
+        return out;
     }
 
     void BuildServices() {
@@ -131,49 +137,29 @@ struct LevelFixture {
         analytics->StatlyInitialization();
     }
 
-    engine::SceneObject* Panel(const std::string& name, engine::SceneObject* parent, bool active) {
-        auto* o = engine.CreateObject(name, parent);
-        o->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {400, 300});
-        o->SetActive(active);
-        return o;
-    }
-
-    void BuildInterface() {
+    void BuildControls() {
         canvas = engine.CreateObject("Canvas");
         canvas->AddComponent<engine::RectTransform>();
         canvas->AddComponent<engine::Canvas>();
-        gameplayUI = Panel("gameplayUI", canvas, false);
-        playerUI = Panel("playerUI", canvas, false);
-        pauseUI = Panel("pauseUI", canvas, false);
-        levelCompletePanel = Panel("levelCompletePanel", canvas, false);
-        levelFailedPanel = Panel("levelFailedPanel", canvas, false);
-        gameStartText = Panel("gameStartText", canvas, true);
-        animateCoins = Panel("animateCoins", gameplayUI, true);
-
-        auto* stick = engine.CreateObject("joystick", playerUI);
-        stick->AddComponent<engine::RectTransform>()->Place({0.15f, 0.2f}, {200, 200});
-        joystick = stick->AddComponent<engine::Joystick>();
+        playerUI = engine.CreateObject("playerUI", canvas);
+        playerUI->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {400, 300});
+        playerUI->SetActive(false);
+        auto place = [&](const char* name, engine::Vector2 anchor, engine::Vector2 size) {
+            auto* o = engine.CreateObject(name, playerUI);
+            o->AddComponent<engine::RectTransform>()->Place(anchor, size);
+            return o;
+        };
+        joystick = place("joystick", {0.15f, 0.2f}, {200, 200})->AddComponent<engine::Joystick>();
         joystick->followAction.clear();
-        auto* field = engine.CreateObject("touch", playerUI);
-        field->AddComponent<engine::RectTransform>()->Place({0.6f, 0.6f}, {300, 300});
-        touch = field->AddComponent<engine::TouchField>();
-        auto* hit = engine.CreateObject("hitButton", playerUI);
-        hit->AddComponent<engine::RectTransform>()->Place({0.9f, 0.2f}, {120, 120});
+        touch = place("touch", {0.6f, 0.6f}, {300, 300})->AddComponent<engine::TouchField>();
+        auto* hit = place("hitButton", {0.9f, 0.2f}, {120, 120});
         hit->AddComponent<engine::Image>();
         hitButton = hit->AddComponent<engine::Button>();
-        auto* counter = engine.CreateObject("counterButton", playerUI);
-        counter->AddComponent<engine::RectTransform>()->Place({0.8f, 0.2f}, {120, 120});
+        auto* counter = place("counterButton", {0.8f, 0.2f}, {120, 120});
         counter->AddComponent<engine::Image>();
         counterButton = counter->AddComponent<engine::Button>();
-        auto* coins = engine.CreateObject("coinsText", gameplayUI);
-        coins->AddComponent<engine::RectTransform>()->Place({0.9f, 0.9f}, {200, 60});
-        coinsText = coins->AddComponent<engine::Text>();
-        auto* level = engine.CreateObject("levelText", canvas);
-        level->AddComponent<engine::RectTransform>()->Place({0.5f, 0.9f}, {300, 60});
-        levelText = level->AddComponent<engine::Text>();
-        auto* bar = engine.CreateObject("healthBar", playerUI);
-        bar->AddComponent<engine::RectTransform>()->Place({0.2f, 0.9f}, {300, 30});
-        healthBar = bar->AddComponent<engine::Slider>();
+        healthBar = place("healthBar", {0.2f, 0.9f}, {300, 30})->AddComponent<engine::Slider>();
+
         auto* damage = engine.CreateObject("damageScreen", canvas);
         damage->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {1280, 720});
         overlay = damage->AddComponent<engine::Image>();
@@ -181,10 +167,42 @@ struct LevelFixture {
         overlay->SetAlpha(0);
         damageScreen = damage->AddComponent<DamageScreenController>();
         damageScreen->fadeSpeed = 0.5f;
+    }
 
-        gamePlayCamera = engine.CreateObject("gamePlayCamera");
-        gamePlayCamera->SetActive(false);
-        mainMenuCamera = engine.CreateObject("mainMenuCamera");
+    void BuildGameManager() {
+        auto* o = engine.CreateObject("GameManager");
+        o->SetActive(false); // the scene's references are in place before it wakes
+        game = o->AddComponent<GameManager>();
+        game->playerUI = playerUI;
+        game->joystick = joystick;
+        game->touch = touch;
+        game->hitButton = hitButton;
+        game->counterButton = counterButton;
+        game->damageScreen = damageScreen;
+        game->combatScript = combat;
+        game->movementInput = movement;
+        game->fixRotations = fixRotations;
+        for (int i = 0; i < 3; ++i) {
+            game->enemyLevels1.push_back(groups[0][i]);
+            game->enemyLevels2.push_back(groups[1][i]);
+            game->enemyLevels3.push_back(groups[2][i]);
+        }
+        GiveBareLevelObjects(engine, *game);
+        TakeLevelObjects();
+        o->SetActive(true);
+    }
+
+    void TakeLevelObjects() {
+        gameplayUI = game->gameplayUI.get();
+        pauseUI = game->pauseUI.get();
+        gameStartText = game->gameStartText.get();
+        animateCoins = game->animateCoins.get();
+        levelCompletePanel = game->levelCompletePanel.get();
+        levelFailedPanel = game->levelFailedPanel.get();
+        gamePlayCamera = game->gamePlayCamera.get();
+        mainMenuCamera = game->mainMenuCamera.get();
+        coinsText = game->coinsText.get();
+        levelText = game->levelText.get();
     }
 
     void BuildPlayer(int maxHealth) {
@@ -241,45 +259,8 @@ struct LevelFixture {
             }
     }
 
-    void BuildGameManager() {
-        auto* o = engine.CreateObject("GameManager");
-        o->SetActive(false); // the scene's references are in place before it wakes
-        game = o->AddComponent<GameManager>();
-        game->joystick = joystick;
-        game->touch = touch;
-        game->hitButton = hitButton;
-        game->counterButton = counterButton;
-        game->combatScript = combat;
-        game->gamePlayCamera = gamePlayCamera;
-        game->mainMenuCamera = mainMenuCamera;
-        game->gameplayUI = gameplayUI;
-        game->playerUI = playerUI;
-        game->pauseUI = pauseUI;
-        game->movementInput = movement;
-        game->fixRotations = fixRotations;
-        game->gameStartText = gameStartText;
-        game->coinsText = coinsText;
-        game->animateCoins = animateCoins;
-        game->levelCompletePanel = levelCompletePanel;
-        game->levelFailedPanel = levelFailedPanel;
-        game->levelText = levelText;
-        auto* click = o->AddComponent<engine::AudioSource>();
-        click->playOnAwake = false;
-        game->buttonClick = click;
-        game->damageScreen = damageScreen;
-        for (int i = 0; i < 3; ++i) {
-            game->enemyLevels1.push_back(groups[0][i]);
-            game->enemyLevels2.push_back(groups[1][i]);
-            game->enemyLevels3.push_back(groups[2][i]);
-        }
-        o->SetActive(true);
-    }
-
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            engine.Step(kFrame);
-    }
-    void RunFor(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
+    void Step(int n = 1) { frames.Step(n); }
+    void RunFor(double seconds) { frames.RunFor(seconds); }
 
     // One finger on the screen for one frame, away from every control.
     void Tap() {

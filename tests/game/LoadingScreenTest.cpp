@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/InitialLoading.h"
 #include "game/LoadingInstance.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,7 @@ struct LoadingFixture : ::testing::Test {
         screen->progressText = s.CreateObject("progressText", panel)->AddComponent<Text>();
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            e.Step(1.0 / 60);
-    }
+    void Frames(int n) { testsupport::FrameDriver(e).Step(n); }
     std::vector<std::string> Loaded() const {
         std::vector<std::string> out;
         for (auto* s : e.loadedScenes())

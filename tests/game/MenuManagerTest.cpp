@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/LoadingScreen.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +72,7 @@ struct MenuFixture : ::testing::Test {
             s.CreateObject("soundVolumeSlider", menu->settingsPanel.get())->AddComponent<Slider>();
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            e.Step(1.0 / 60);
-    }
+    void Frames(int n) { testsupport::FrameDriver(e).Step(n); }
     void OpenMenu() {
         e.LoadScene(1);
         Frames(2);

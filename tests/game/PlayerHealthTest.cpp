@@ -50,10 +50,6 @@ TEST(PlayerHealth, DeathStopsTheFightAndTheLossPanelFollowsThreeSecondsLater) {
     EnemyScript* enemy = director->allEnemies[0].enemyScript.get();
     f.joystick->input = {0.5f, 0.5f};
     f.touch->Pressed = true;
-    std::vector<std::tuple<std::string, bool, int, int>> finished;
-    RunSettings::onLevelFinished = [&](const std::string& env, bool won, int coins, int level) {
-        finished.emplace_back(env, won, coins, level);
-    };
 
     f.health->TakeDamage(5);
     f.health->TakeDamage(5);
@@ -80,6 +76,7 @@ TEST(PlayerHealth, DeathStopsTheFightAndTheLossPanelFollowsThreeSecondsLater) {
     // A lost level stores nothing.
     EXPECT_EQ(f.engine.store().GetInt("Currency"), 50);
     EXPECT_EQ(f.engine.store().GetInt("Level"), 2);
+    const auto finished = f.FinishedLevels();
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0], std::make_tuple(std::string("Environment1"), false, 10, 2));
 }
@@ -93,7 +90,7 @@ TEST(PlayerHealth, ABlowAfterDeathChangesNothing) {
     f.health->TakeDamage(5); // a punch still in flight when the player fell
     f.RunFor(4);
     EXPECT_EQ(log.Count("PlayerDead"), 1);
-    EXPECT_EQ(RunSettings::levelsFinished, 1);
+    EXPECT_EQ(f.FinishedLevels().size(), 1u);
     EXPECT_EQ(f.health->currentHealth, 0);
 }
 
@@ -124,7 +121,7 @@ TEST(DamageScreen, TheLKeyFlashesInDevelopmentOnly) {
     EXPECT_GT(f.overlay->alpha(), 0.5f);
     f.RunFor(1);
     EXPECT_FLOAT_EQ(f.overlay->alpha(), 0.0f);
-    RunSettings::dev = false;
+    f.settings().dev = false;
     f.PressKey(engine::Key::L);
     EXPECT_FLOAT_EQ(f.overlay->alpha(), 0.0f);
 }

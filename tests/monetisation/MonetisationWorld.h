@@ -14,6 +14,7 @@
 #include "sdk/RemoteConfigService.h"
 #include "sdk/StatlyService.h"
 #include "sdk/VelaAdsNetwork.h"
+#include "support/Frames.h"
 
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,7 @@ public:
     sdktest::AdRecords records;
     engine::Engine engine;
     sdk::SdkRuntime& runtime = engine.GetService<sdk::SdkRuntime>();
+    testsupport::FrameDriver frames{engine};
 
     explicit World(const sdk::SdkSettings& settings = sdktest::MainThreadSettings()) {
         engine::Log::SetConsole(false); // the tests read the lines they need from the capture
@@ -85,18 +87,11 @@ public:
         runtime.Configure(s);
     }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            engine.Step(kStep);
-    }
-    void StepSeconds(double seconds) { Step(static_cast<int>(seconds / kStep + 0.5)); }
+    void Step(int n = 1) { frames.Step(n); }
+    void StepSeconds(double seconds) { frames.RunFor(seconds); }
     // Steps until the log holds `line`, at most `seconds`; false if it never came.
     bool StepUntilLogged(const std::string& line, double seconds = 5) {
-        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
-            if (log.Contains(line)) return true;
-            Step();
-        }
-        return log.Contains(line);
+        return frames.RunUntil(seconds, [&] { return log.Contains(line); });
     }
 
     rumbo::myAdManager& ads() { return *rumbo::Instance::GetInstance()->my_AdManager; }

@@ -19,20 +19,11 @@ sdk::SdkSettings FreeRunning() {
 struct ThreadedWorld : World {
     ThreadedWorld() : World(FreeRunning()) {}
     // Frames, letting the worker finish each frame's callbacks before looking.
+    testsupport::FrameDriver idleFrames{engine, [this] { runtime.WaitForWorkerIdle(); }};
     bool Until(const std::string& line, double seconds = 10) {
-        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
-            if (log.Contains(line)) return true;
-            Step();
-            runtime.WaitForWorkerIdle();
-        }
-        return log.Contains(line);
+        return idleFrames.RunUntil(seconds, [&] { return log.Contains(line); });
     }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
-            Step();
-            runtime.WaitForWorkerIdle();
-        }
-    }
+    void Run(double seconds) { idleFrames.RunFor(seconds); }
 };
 
 TEST(Threads, AWholeSessionOfCallbacksFromTheWorkerThread) {

@@ -6,6 +6,7 @@
 #include "player/FixRotations.h"
 #include "player/FollowPlayerRoot.h"
 #include "player/MovementInput.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 using engine::Quaternion;
 using engine::Vector3;
-constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 struct Rig {
     engine::Engine e;
@@ -34,7 +35,7 @@ struct Rig {
         fix->movementInput = movement;
         e.Step(kFrame);
     }
-    void Step() { e.Step(kFrame); }
+    void Step() { testsupport::FrameDriver(e).Step(); }
 };
 
 TEST(CameraRoot, FollowsThePlayerWithTheOffset) {

@@ -3,18 +3,18 @@
 #include "engine/SceneObject.h"
 #include "game/MenuManager.h"
 #include "game/RunSettings.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 struct Reloads {
     engine::Engine e;
     int builds = 0;
     Reloads() {
-        rumbo::RunSettings::Reset();
         e.SetBuildList({{"Menu", [](engine::Scene& s) { s.CreateObject("Menu"); }},
                         {"Arena", [this](engine::Scene& s) {
                              ++builds;
@@ -23,17 +23,13 @@ struct Reloads {
         e.LoadScene(1);
         Frames(2);
     }
-    ~Reloads() { rumbo::RunSettings::Reset(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            e.Step(kFrame);
-    }
+    void Frames(int n) { testsupport::FrameDriver(e).Step(n); }
     void PressRestart() { e.Find("Player")->SendMessage("OnRestart"); }
 };
 
 TEST(DebugRestarter, RestartReloadsTheActiveSceneFromItsStart) {
     Reloads r;
-    rumbo::RunSettings::dev = true;
+    rumbo::RunSettings::Current().dev = true;
     ASSERT_EQ(r.builds, 1);
     auto* before = r.e.Find("Player");
     before->transform().SetPosition({3, 0, 0});
@@ -47,8 +43,7 @@ TEST(DebugRestarter, RestartReloadsTheActiveSceneFromItsStart) {
 
 TEST(DebugRestarter, ReloadingTheFightBringsItsEnvironmentBack) {
     engine::Engine e;
-    rumbo::RunSettings::Reset();
-    rumbo::RunSettings::dev = true;
+    rumbo::RunSettings::Current().dev = true;
     rumbo::MenuManager::sceneName = "Environment2";
     e.SetBuildList(
         {{"GamePlay",
@@ -68,7 +63,6 @@ TEST(DebugRestarter, ReloadingTheFightBringsItsEnvironmentBack) {
     EXPECT_EQ(scenes[1]->name(), "Environment2");
     EXPECT_NE(e.Find("Rooftop"), nullptr);
     rumbo::MenuManager::sceneName.clear();
-    rumbo::RunSettings::Reset();
 }
 
 TEST(DebugRestarter, PlayersDoNotGetTheReload) {

@@ -20,6 +20,7 @@
 #include "game/MenuManager.h"
 #include "player/FixRotations.h"
 #include "player/FollowPlayerRoot.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ namespace {
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
-constexpr double kFrame = 1.0 / 60.0;
+using testsupport::kFrame;
 
 struct Walker {
     engine::Engine e;
@@ -83,11 +84,8 @@ struct Walker {
         level->AddComponent<rumbo::FixRotations>()->movementInput = movement;
         Step();
     }
-    void Step() { e.Step(kFrame); }
-    void Run(double s) {
-        for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i)
-            Step();
-    }
+    void Step() { testsupport::FrameDriver(e).Step(); }
+    void Run(double s) { testsupport::FrameDriver(e).RunFor(s); }
     void Push(Vector2 v) { joystick->input = v; }
     Vector3 Flat() const {
         Vector3 p = player->transform().position();

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Trace.h"
 #include "sdk/SdkRuntime.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ private:
     std::thread::id main_ = std::this_thread::get_id();
 };
 
-constexpr double kStep = 1.0 / 60.0;
+constexpr double kStep = testsupport::kFrame;
 
 // Settings whose callbacks all come back on the main thread after fixed latencies, so a test can
 // count frames; each test changes what it needs.
@@ -83,6 +84,7 @@ class SdkFixture : public ::testing::Test {
 protected:
     engine::Engine engine;
     sdk::SdkRuntime& runtime = engine.GetService<sdk::SdkRuntime>();
+    testsupport::FrameDriver frames{engine};
     AdRecords ads;
 
     SdkFixture() { runtime.Configure(MainThreadSettings()); }
@@ -92,11 +94,8 @@ protected:
         change(s);
         runtime.Configure(s);
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            engine.Step(kStep);
-    }
-    void StepSeconds(double seconds) { Step(static_cast<int>(seconds / kStep + 0.5)); }
+    void Step(int n = 1) { frames.Step(n); }
+    void StepSeconds(double seconds) { frames.RunFor(seconds); }
 };
 
 } // namespace sdktest

@@ -48,7 +48,7 @@ StaticShape Describe(Collider& c) {
 // ---- Impl ----
 
 void PhysicsWorld::Impl::EnsureSynced() {
-    const unsigned long long writes = Transform::placementWrites();
+    const unsigned long long writes = placementWrites;
     if (writes == seenWrites) return;
     SyncAll();
     seenWrites = writes;
@@ -121,7 +121,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine
     Impl* impl = impl_.get();
     engine.AddHook(Phase::Input, [impl] {
         impl->SyncAll();
-        impl->seenWrites = Transform::placementWrites();
+        impl->seenWrites = impl->placementWrites;
     });
 }
 
@@ -136,12 +136,12 @@ size_t PhysicsWorld::staticCount() const {
 
 void PhysicsWorld::SyncTransforms() {
     impl_->SyncAll();
-    impl_->seenWrites = Transform::placementWrites();
+    impl_->seenWrites = impl_->placementWrites;
 }
 
 void PhysicsWorld::AddStatic(Collider& c) {
     assert(!c.world_);
-    c.transform().SetTracksPlacement(true);
+    c.transform().TrackPlacement(&impl_->placementWrites);
     c.physicsId_ = impl_->statics.Add(&c, Describe(c));
     c.world_ = this;
 }
@@ -160,7 +160,7 @@ void PhysicsWorld::RemoveStatic(Collider& c) {
 
 void PhysicsWorld::AddCharacter(CharacterController& c) {
     assert(!c.world_);
-    c.transform().SetTracksPlacement(true);
+    c.transform().TrackPlacement(&impl_->placementWrites);
     const Transform& t = c.transform();
     c.seenPivot_ = t.position();
     c.seenScale_ = t.lossyScale();
@@ -202,12 +202,12 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& c, Vector3 motio
     const Vector3 moved = result.center - request.capsule.center;
     if (moved.x != 0 || moved.y != 0 || moved.z != 0) {
         Transform& t = c.transform();
-        const unsigned long long before = Transform::placementWrites();
+        const unsigned long long before = w.placementWrites;
         t.SetPosition(c.seenPivot_ + moved);
         // Our own write moved nothing else that the world tracks (children carrying colliders
         // are rare, and are looked at once a frame anyway): no need to look at every other
         // collider again before the next query.
-        if (w.seenWrites == before) w.seenWrites = Transform::placementWrites();
+        if (w.seenWrites == before) w.seenWrites = w.placementWrites;
         c.seenPivot_ = t.position();
         w.moverSeen[self].Take(*c.sceneObject());
         physics::Capsule placed = request.capsule;

@@ -24,6 +24,9 @@ struct PhysicsWorld::Impl {
     Engine& engine;
     physics::StaticWorld statics;
     physics::MoverGrid movers;
+    // Placement writes of the transforms this world tracks (Transform::TrackPlacement), and the
+    // count at the last look over every collider.
+    unsigned long long placementWrites = 0;
     unsigned long long seenWrites = ~0ULL;
     // What the world last saw of each mover's placement, by mover index.
     std::vector<physics::PlacementStamp> moverSeen;

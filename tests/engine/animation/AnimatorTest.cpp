@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "TestNames.h"
+#include "support/Frames.h"
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -74,8 +75,7 @@ Rig MakeRig(Engine& e, std::shared_ptr<const AnimatorController> c) {
 }
 
 void Steps(Engine& e, int n) {
-    for (int i = 0; i < n; ++i)
-        e.Step(kStep);
+    testsupport::FrameDriver(e).Step(n);
 }
 
 // Idle (loop) --AirKick--> Attack (0.5 s, once) --exit 1--> Idle; Attack --Dodge--> Dodge.

@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PlaneCollider.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,7 @@ protected:
     engine::Engine e;
 
     engine::PhysicsWorld& world() { return e.GetService<engine::PhysicsWorld>(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            e.Step(kStep);
-    }
+    void Frames(int n) { testsupport::FrameDriver(e).Step(n); }
 
     engine::PlaneCollider* Ground(float y = 0, int layer = 0) {
         auto* o = e.CreateObject("Ground");

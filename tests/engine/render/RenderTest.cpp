@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "TestNames.h"
+#include "support/Frames.h"
 #include <cmath>
 #include <functional>
 
@@ -19,8 +20,7 @@ using namespace engine;
 namespace {
 constexpr double kStep = 1.0 / 60.0;
 void Steps(Engine& e, int n) {
-    for (int i = 0; i < n; ++i)
-        e.Step(kStep);
+    testsupport::FrameDriver(e).Step(n);
 }
 } // namespace
 
