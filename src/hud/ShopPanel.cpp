@@ -95,8 +95,8 @@ void ShopPanel::TakeChosen() {
     }
     if (messageText) {
         messageText->SetText(message);
-        messageText->color = result == Purchase::Bought || result == Purchase::AlreadyOwned ? Palette::gold
-                                                                                            : Palette::danger;
+        messageText->color =
+            result == Purchase::Bought || result == Purchase::AlreadyOwned ? Palette::gold : Palette::danger;
     }
     Show();
 }
@@ -140,22 +140,24 @@ void ShopPanel::Update() {
 
 ShopPanel* BuildShopPanel(engine::SceneObject* canvasRoot, CharacterSkinController* fighter) {
     // A light backdrop: the fighter behind it shows what is chosen.
-    auto [root, card] = MakeModalCard(canvasRoot, "shopPanel", "FIGHTER", kCard, Palette::text, {0, 0, 0, 0.3f});
+    auto [root, card] =
+        MakeModalCard(canvasRoot, "shopPanel", "FIGHTER", kCard, Palette::text, {0, 0, 0, 0.3f});
     auto* panel = root->AddComponent<ShopPanel>();
     panel->fighter = fighter;
     auto* place = card->AddComponent<PortraitPlacement>();
     place->landscape = {{0.5f, 0.5f}, kCard, {-180, 0}};
     place->portrait = {{0.5f, 0}, {700, kCard.y}, {0, kCard.y / 2 + 80}};
 
-    panel->coinsText = MakeLabel(card, "shopCoinsText", "0 $", {{1, 1}, {200, 50}, {-110, -58}}, 34, Palette::gold, true);
+    panel->coinsText =
+        MakeLabel(card, "shopCoinsText", "0 $", {{1, 1}, {200, 50}, {-110, -58}}, 34, Palette::gold, true);
     panel->coinsText->alignment = engine::TextAnchor::MiddleRight;
     engine::Ref<ShopPanel> self(panel);
     for (ShopPanel::Kind kind : {ShopPanel::Kind::Body, ShopPanel::Kind::Eyes}) {
         const bool isBody = kind == ShopPanel::Kind::Body;
         const float y = isBody ? kBodyRowY : kEyesRowY;
-        engine::Text* heading = MakeLabel(card, isBody ? "shopBodyLabel" : "shopEyesLabel",
-                                          isBody ? "BODY" : "EYE GLOW", {{0, 1}, {300, 36}, {190, y + 50}}, 26,
-                                          {1, 1, 1, 0.75f}, true);
+        engine::Text* heading =
+            MakeLabel(card, isBody ? "shopBodyLabel" : "shopEyesLabel", isBody ? "BODY" : "EYE GLOW",
+                      {{0, 1}, {300, 36}, {190, y + 50}}, 26, {1, 1, 1, 0.75f}, true);
         heading->alignment = engine::TextAnchor::MiddleLeft;
         const auto& looks = FighterShop::Looks(kind);
         const float left = -kPitch * static_cast<float>(looks.size() - 1) / 2;
@@ -163,7 +165,8 @@ ShopPanel* BuildShopPanel(engine::SceneObject* canvasRoot, CharacterSkinControll
             const std::string name = look.id;
             const engine::Vector2 at{left + kPitch * static_cast<float>(look.index), y};
             ShopPanel::Swatch s;
-            s.frame = MakeImage(card, name + ".frame", Palette::text, {{0.5f, 1}, {kSwatch + 12, kSwatch + 12}, at});
+            s.frame = MakeImage(card, name + ".frame", Palette::text,
+                                {{0.5f, 1}, {kSwatch + 12, kSwatch + 12}, at});
             s.frame->shape = engine::ImageShape::RoundedRectangle;
             s.frame->cornerRadius = 18;
             s.frame->raycastTarget = false;
@@ -175,8 +178,9 @@ ShopPanel* BuildShopPanel(engine::SceneObject* canvasRoot, CharacterSkinControll
                                look.pattern == FighterShop::Pattern::Camo ||
                                look.pattern == FighterShop::Pattern::Shine;
             if (inner) {
-                engine::Image* dot = MakeImage(s.button->sceneObject(), name + ".inner", isBody ? look.accent : kInk,
-                                               {{0.5f, 0.5f}, {isBody ? 26.0f : 40.0f, isBody ? 26.0f : 40.0f}});
+                engine::Image* dot =
+                    MakeImage(s.button->sceneObject(), name + ".inner", isBody ? look.accent : kInk,
+                              {{0.5f, 0.5f}, {isBody ? 26.0f : 40.0f, isBody ? 26.0f : 40.0f}});
                 dot->shape = engine::ImageShape::Circle;
                 dot->raycastTarget = false;
             }
@@ -188,16 +192,19 @@ ShopPanel* BuildShopPanel(engine::SceneObject* canvasRoot, CharacterSkinControll
             (isBody ? panel->body : panel->eyes).push_back(s);
         }
     }
-    panel->nameText = MakeLabel(card, "shopLookText", "", {{0.5f, 1}, {kCard.x - 40, 40}, {0, -392}}, 32, Palette::text, true);
-    panel->messageText = MakeLabel(card, "shopMessageText", "", {{0.5f, 1}, {kCard.x - 40, 32}, {0, -430}}, 24);
-    panel->actionButton = MakeButton(card, "shopActionButton", "BUY", {{0.5f, 0}, {260, 72}, {-140, 52}}, Palette::primary,
-                                     Key::Enter, GamepadButton::South, 30);
-    panel->actionCaption = panel->actionButton->sceneObject()->children().front()->GetComponent<engine::Text>();
+    panel->nameText = MakeLabel(card, "shopLookText", "", {{0.5f, 1}, {kCard.x - 40, 40}, {0, -392}}, 32,
+                                Palette::text, true);
+    panel->messageText =
+        MakeLabel(card, "shopMessageText", "", {{0.5f, 1}, {kCard.x - 40, 32}, {0, -430}}, 24);
+    panel->actionButton = MakeButton(card, "shopActionButton", "BUY", {{0.5f, 0}, {260, 72}, {-140, 52}},
+                                     Palette::primary, Key::Enter, GamepadButton::South, 30);
+    panel->actionCaption =
+        panel->actionButton->sceneObject()->children().front()->GetComponent<engine::Text>();
     panel->actionButton->onClick.AddListener([self] {
         if (self) self->TakeChosen();
     });
-    panel->doneButton = MakeButton(card, "closeShopButton", "DONE", {{0.5f, 0}, {220, 72}, {140, 52}}, Palette::secondary,
-                                   Key::Escape, GamepadButton::East, 30);
+    panel->doneButton = MakeButton(card, "closeShopButton", "DONE", {{0.5f, 0}, {220, 72}, {140, 52}},
+                                   Palette::secondary, Key::Escape, GamepadButton::East, 30);
     panel->doneButton->onClick.AddListener([self] {
         if (self) self->Close();
     });
