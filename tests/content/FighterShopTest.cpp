@@ -118,8 +118,9 @@ TEST_P(MenuFighterAt, StandsInsideTheScreenWithItsShopButtonClearOfTheMenu) {
     // The fighter's box: gloves raised above the head, the stage's rim round the feet.
     engine::Rect fighter{1e9f, 1e9f, 0, 0};
     float xMax = -1e9f, yMax = -1e9f;
-    for (engine::Vector3 corner : {engine::Vector3{-0.8f, -0.23f, -0.8f}, engine::Vector3{0.8f, -0.23f, -0.8f},
-                                   engine::Vector3{-0.6f, 2.3f, 0}, engine::Vector3{0.6f, 2.3f, 0}}) {
+    for (engine::Vector3 corner :
+         {engine::Vector3{-0.8f, -0.23f, -0.8f}, engine::Vector3{0.8f, -0.23f, -0.8f},
+          engine::Vector3{-0.6f, 2.3f, 0}, engine::Vector3{0.6f, 2.3f, 0}}) {
         const engine::Vector3 p = camera->WorldToScreenPoint(feet + corner);
         ASSERT_GT(p.z, 0);
         EXPECT_GE(p.x, 0);
@@ -149,8 +150,9 @@ TEST_P(MenuFighterAt, StandsInsideTheScreenWithItsShopButtonClearOfTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuFighterAt,
-                         ::testing::Values(Screen{1280, 720, {}}, Screen{720, 1280, {}}, Screen{2560, 1080, {}},
-                                           Screen{1080, 2340, {0, 0, 120, 60}}, Screen{2340, 1080, {110, 110, 0, 40}}),
+                         ::testing::Values(Screen{1280, 720, {}}, Screen{720, 1280, {}},
+                                           Screen{2560, 1080, {}}, Screen{1080, 2340, {0, 0, 120, 60}},
+                                           Screen{2340, 1080, {110, 110, 0, 40}}),
                          [](const auto& p) {
                              return std::to_string(p.param.width) + "x" + std::to_string(p.param.height) +
                                     (p.param.insets.top + p.param.insets.left > 0 ? "WithInsets" : "");
@@ -181,7 +183,8 @@ TEST(FighterShop, ALookIsPreviewedThenBoughtInTheStoreAndWornWhileShortCoinsAreS
     m.Click(ember.id);
     EXPECT_EQ(EyesOf(hero)->GetColor("_EmissionColor"), ember.color);
     m.Click("shopActionButton");
-    EXPECT_EQ(m.TextOf("shopMessageText"), "Not enough coins: " + std::to_string(ember.price - 50) + " $ more to go");
+    EXPECT_EQ(m.TextOf("shopMessageText"),
+              "Not enough coins: " + std::to_string(ember.price - 50) + " $ more to go");
     EXPECT_EQ(m.e.store().GetInt(GameManager::kCurrencyKey), 50);
     EXPECT_FALSE(m.e.store().HasKey(FighterShop::OwnedKey(ember)));
     EXPECT_EQ(m.DesignEvents().size(), 2u) << "no event for a purchase refused";
@@ -220,7 +223,9 @@ TEST(FighterShop, KeysOpenChooseBuyAndClose) {
     EXPECT_EQ(m.TextOf("shopLookText"), FighterShop::Looks(Kind::Eyes).front().name);
     m.Key("escape");
     EXPECT_FALSE(m.Shown("shopPanel"));
-    EXPECT_EQ(EyesOf(m.e.Find("menuFighter"))->GetColor("_EmissionColor"), ice.color) << "the bought glow stays";
+    EXPECT_FALSE(m.Shown("quitPanel")) << "Escape leaves the shop, not the game";
+    EXPECT_EQ(EyesOf(m.e.Find("menuFighter"))->GetColor("_EmissionColor"), ice.color)
+        << "the bought glow stays";
 }
 
 TEST(FighterShop, TheFightWearsTheLookBoughtAndAFreshSaveTheFighterAsBuilt) {
@@ -243,7 +248,8 @@ TEST(FighterShop, TheFightWearsTheLookBoughtAndAFreshSaveTheFighterAsBuilt) {
         EXPECT_EQ(EyesOf(dressed.player())->GetColor("_EmissionColor"), ruby.color);
     }
     // A worn look the save does not own (edited, or from a list that changed) is not worn.
-    FightLevel edited("Environment3", 3, {{FighterShop::kWornBodyKey, gold.index}, {FighterShop::kWornEyesKey, 99}});
+    FightLevel edited("Environment3", 3,
+                      {{FighterShop::kWornBodyKey, gold.index}, {FighterShop::kWornEyesKey, 99}});
     EXPECT_EQ(Jacket(edited.player())->mainTexture(), content::Textures::White());
     EXPECT_EQ(FighterShop::Worn(Kind::Eyes), 0);
 }
