@@ -590,8 +590,10 @@ PersistentStore::Purchase PersistentStore::Buy(const std::string& coinsKey, int6
     }
     // Coins earned while the disk was out of reach must be on it before they are spent; this also
     // opens the file again when it was read-only.
+    // While the file is failing, a try barely waits (as a write's retry does): the menu never
+    // freezes on a lock held elsewhere.
     Refresh();
-    if (!Flush(false)) return Purchase::NotSaved;
+    if (!Flush(problem_ != Problem::None)) return Purchase::NotSaved;
 
     Table fresh;
     bool ok = Exec("BEGIN IMMEDIATE") && ReadTable(fresh);

@@ -14,6 +14,10 @@
 #include "sdk/StatlyService.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
 
 #include <set>
 
@@ -205,6 +209,35 @@ TEST(FighterShop, ALookIsPreviewedThenBoughtInTheStoreAndWornWhileShortCoinsAreS
     EXPECT_EQ(EyesOf(hero)->GetColor("_EmissionColor"), engine::Color::black());
     EXPECT_EQ(jacket->mainTexture(), content::Textures::Outfit(tiger));
     EXPECT_EQ(m.TextOf("coinsText"), "50 $");
+}
+
+TEST(FighterShop, APurchaseTheSaveCannotTakeIsSaidAndTakesNothing) {
+    const auto& gi = LookNamed(Kind::Body, "body.gi");
+    std::string dir = (std::filesystem::temp_directory_path() / "rumbo-shop-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::filesystem::path file = std::filesystem::path(dir) / "save.db";
+    {
+        Menu m(1280, 720);
+        m.e.SetStore(std::make_unique<engine::PersistentStore>(file));
+        m.e.store().SetInt(GameManager::kCurrencyKey, 400);
+        m.Click("fighterButton");
+        m.Click(gi.id);
+        // Another program holds the save's write lock.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        m.Click("shopActionButton");
+        EXPECT_EQ(m.TextOf("shopMessageText"), "Could not save the purchase, nothing was spent: try again");
+        EXPECT_EQ(m.TextOf("shopCoinsText"), "400 $");
+        EXPECT_FALSE(FighterShop::Owned(gi));
+        EXPECT_EQ(m.DesignEvents(), (std::vector<std::string>{"fighterButton"}));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        m.Click("shopActionButton");
+        EXPECT_TRUE(FighterShop::Owned(gi));
+        EXPECT_EQ(m.TextOf("shopCoinsText"), std::to_string(400 - gi.price) + " $");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(FighterShop, KeysOpenChooseBuyAndClose) {
