@@ -244,7 +244,7 @@ void BuildMainMenu(engine::Scene& s) {
         menu->ButtonClick("fighterButton");
         if (!*shopPanel) {
             *shopPanel = BuildShopPanel(root, skinRef.get());
-            (*shopPanel)->onClosed = [menu] {
+            (*shopPanel)->onCoinsChanged = [menu] {
                 menu->coinsText->SetText(std::to_string(FighterShop::Coins()) + " $");
             };
         }

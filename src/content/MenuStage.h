@@ -27,7 +27,7 @@ public:
     // Where the shop button goes: a point beside the fighter's feet (world units from them) and
     // the point of the button put there (0,0 its bottom-left, 1,1 its top-right). Under the stage
     // on a wide screen; on an upright one, beside the fighter, the level's number being under him.
-    engine::Vector3 landscapeButton{0, -0.3f, -0.8f}; // under the stage's front rim
+    engine::Vector3 landscapeButton{-0.38f, -0.3f, -0.71f}; // under the rim, nearest the camera
     engine::Vector2 landscapeButtonPivot{0.5f, 1};
     engine::Vector3 portraitButton{1.1f, 0.45f, 0};
     engine::Vector2 portraitButtonPivot{0, 0.5f};

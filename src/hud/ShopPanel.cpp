@@ -53,7 +53,7 @@ void ShopPanel::Close() {
     if (!isOpen()) return;
     if (fighter) fighter->Wear(FighterShop::Worn(Kind::Body), FighterShop::Worn(Kind::Eyes));
     sceneObject()->SetActive(false);
-    if (onClosed) onClosed();
+    if (onCoinsChanged) onCoinsChanged();
 }
 
 bool ShopPanel::isOpen() const {
@@ -99,6 +99,7 @@ void ShopPanel::TakeChosen() {
             result == Purchase::Bought || result == Purchase::AlreadyOwned ? Palette::gold : Palette::danger;
     }
     Show();
+    if (result == Purchase::Bought && onCoinsChanged) onCoinsChanged();
 }
 
 void ShopPanel::Show() {

@@ -48,8 +48,8 @@ public:
     engine::Ref<engine::Text> actionCaption;
     engine::Ref<engine::Button> doneButton;
     engine::Ref<CharacterSkinController> fighter;
-    // After the panel hides (the menu shows the coins left).
-    std::function<void()> onClosed;
+    // After a purchase and after the panel hides (the menu shows the coins left).
+    std::function<void()> onCoinsChanged;
 
     // Shows the panel with the worn looks chosen.
     void Open();

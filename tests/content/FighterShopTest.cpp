@@ -183,6 +183,7 @@ TEST(FighterShop, ALookIsPreviewedThenBoughtInTheStoreAndWornWhileShortCoinsAreS
     EXPECT_EQ(FighterShop::Worn(Kind::Body), tiger.index);
     EXPECT_EQ(m.TextOf((tiger.id + ".price").c_str()), "WORN");
     EXPECT_EQ(m.DesignEvents(), (std::vector<std::string>{"fighterButton", "shop:buy:body.tiger"}));
+    EXPECT_EQ(m.TextOf("coinsText"), "50 $") << "the menu's coins follow at once";
 
     m.Click(ember.id);
     EXPECT_EQ(EyesOf(hero)->GetColor("_EmissionColor"), ember.color);
