@@ -506,3 +506,41 @@ TEST_F(Store, APurchaseThatCannotBeWrittenTakesNothingAndLosesNoCoinsEarned) {
     EXPECT_EQ(again.GetInt("Currency"), 20);
     EXPECT_EQ(again.GetInt("Owned.gold"), 1);
 }
+
+TEST_F(Store, TwoProcessesBuyingAtOnceSpendTheCoinsOnce) {
+    using P = engine::PersistentStore::Purchase;
+    {
+        engine::PersistentStore s(file);
+        s.SetInt("Currency", 100);
+    }
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (const char* item : {"Owned.red", "Owned.gold"}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(go[1]);
+            engine::PersistentStore s(file); // opened, then both wait for the same moment
+            char c;
+            if (read(go[0], &c, 1) != 0) _exit(9);
+            _exit(static_cast<int>(s.Buy("Currency", 100, item)));
+        }
+        children.push_back(child);
+    }
+    close(go[0]);
+    usleep(100000);
+    close(go[1]); // both children's reads return at once
+    std::vector<int> results;
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        results.push_back(WEXITSTATUS(status));
+    }
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<int>{int(P::Bought), int(P::NotEnough)}));
+    engine::PersistentStore after(file);
+    EXPECT_EQ(after.GetInt("Currency"), 0);
+    EXPECT_EQ(after.GetInt("Owned.red") + after.GetInt("Owned.gold"), 1);
+}
