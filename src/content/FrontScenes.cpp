@@ -229,8 +229,9 @@ void BuildMainMenu(engine::Scene& s) {
     menu->coinsText = MakeLabel(coinBack->sceneObject(), "coinsText", "0 $", {{0.5f, 0.5f}, {220, 60}}, 38,
                                 Palette::gold, true);
 
-    // The fighter's shop, from a button under the fighter. Its panel is built when first opened:
-    // a menu that never opens it stays as it was.
+    // The fighter's shop, from a button under the fighter. Its caption, like the panel that is
+    // built when first opened, stays out of the trace: a run that never shops records what it
+    // did before there was a shop.
     engine::Button* shop = MakeButton(root, "fighterButton", "", {{0.5f, 0.5f}, {220, 64}}, Palette::calm,
                                       Key::F, engine::GamepadButton::West);
     MakeCueLabel(shop->sceneObject(), "fighterButtonCaption", "FIGHTER", {{0.5f, 0.5f}, {220, 64}}, 30,
