@@ -33,6 +33,41 @@ void CharacterSkinController::Start() {
     assert(animator);
     characterMaterials.clear();
     sceneObject()->GetComponentsInChildren<engine::Renderer>(characterMaterials, false);
+    outfitOwn_.clear();
+    for (const OutfitPart& part : outfit)
+        outfitOwn_.push_back(part.material
+                                 ? OwnColors{part.material->color(), part.material->GetTexture("_MainTex")}
+                                 : OwnColors{});
+    started_ = true;
+    // The default look touches nothing: the character stays exactly as built.
+    if (body != 0 || eyes != 0) Wear(body, eyes);
+}
+
+void CharacterSkinController::Wear(int bodyIndex, int eyesIndex) {
+    if (!started_) {
+        body = bodyIndex;
+        eyes = eyesIndex;
+        return;
+    }
+    if (bodyIndex < 0 || static_cast<size_t>(bodyIndex) >= albedoList.size()) {
+        engine::Log::Errorf("CharacterSkinController: no body texture at index {}", bodyIndex);
+    } else {
+        body = bodyIndex;
+        for (size_t i = 0; i < outfit.size(); ++i) {
+            const auto& m = outfit[i].material;
+            if (!m) continue;
+            m->SetColor(bodyIndex == 0 ? outfitOwn_[i].color : outfit[i].shade);
+            m->SetTexture("_MainTex", bodyIndex == 0 ? outfitOwn_[i].texture : albedoList[size_t(bodyIndex)]);
+        }
+    }
+    if (eyesIndex < 0 || static_cast<size_t>(eyesIndex) >= eyeColors.size()) {
+        engine::Log::Errorf("CharacterSkinController: no eye colour at index {}", eyesIndex);
+        return;
+    }
+    eyes = eyesIndex;
+    for (engine::Renderer* r : characterMaterials)
+        if (r != nullptr && r->sceneObject()->tag == kEyesTag)
+            r->material()->SetColor("_EmissionColor", eyeColors[static_cast<size_t>(eyesIndex)]);
 }
 
 void CharacterSkinController::Update() {

@@ -7,6 +7,7 @@
 #include "engine/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/FighterShop.h"
 
 #include <string>
 
@@ -158,7 +159,23 @@ FighterRig BuildFighterRig(SceneObject* root, const FighterLook& look) {
     Leg(hips, 1, m, rig);
     rig.hips = hips;
     rig.head = head;
+    rig.top = m.top;
+    rig.pants = m.pants;
     return rig;
+}
+
+void DressFromTheShop(CharacterSkinController& skin, const FighterRig& rig) {
+    using Kind = FighterShop::Kind;
+    skin.albedoList.clear();
+    for (const FighterShop::Look& look : FighterShop::Looks(Kind::Body))
+        skin.albedoList.push_back(Textures::Outfit(look));
+    skin.eyeColors.clear();
+    for (const FighterShop::Look& look : FighterShop::Looks(Kind::Eyes))
+        skin.eyeColors.push_back(look.color);
+    // The trousers take the look a shade darker than the jacket.
+    skin.outfit = {{rig.top, Color::white()}, {rig.pants, {0.72f, 0.72f, 0.74f, 1}}};
+    skin.body = FighterShop::Worn(Kind::Body);
+    skin.eyes = FighterShop::Worn(Kind::Eyes);
 }
 
 } // namespace rumbo::content

@@ -10,6 +10,10 @@ class MeshRenderer;
 class SceneObject;
 } // namespace engine
 
+namespace rumbo {
+class CharacterSkinController;
+}
+
 namespace rumbo::content {
 
 // Bone names of the fighter rig; the clips animate them and every animator binds them by name.
@@ -57,6 +61,8 @@ struct FighterRig {
     engine::SceneObject* leftFoot = nullptr;
     engine::SceneObject* rightFoot = nullptr;
     engine::MeshRenderer* eyes = nullptr;
+    // The outfit's materials, each shared by every part it covers.
+    std::shared_ptr<engine::Material> top, pants;
 };
 
 // Builds the cartoon fighter under `root` (its feet at the root's origin, facing the root's
@@ -64,6 +70,11 @@ struct FighterRig {
 // part sizes never scale the bones below), a big head with an eye strip that shows one cell of the
 // expression sheet, big gloves and shoes.
 FighterRig BuildFighterRig(engine::SceneObject* root, const FighterLook& look);
+
+// Gives `skin` the shop's looks (its body textures and eye glows, in the shop's order), the outfit
+// of `rig` that a body look dyes, and the look the save wears. Its eyes need the tag
+// (FighterLook::playerEyes).
+void DressFromTheShop(CharacterSkinController& skin, const FighterRig& rig);
 
 // The eye material: the expression sheet, one cell shown, unlit and blended over the face.
 std::shared_ptr<engine::Material> MakeEyeMaterial(engine::Vector2 cell);

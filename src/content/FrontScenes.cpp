@@ -1,7 +1,9 @@
 #include "content/FrontScenes.h"
 
+#include "combat/CharacterSkinController.h"
 #include "content/FighterControllers.h"
 #include "content/FighterRig.h"
+#include "content/MenuStage.h"
 #include "content/MeshKit.h"
 #include "content/Sounds.h"
 #include "content/Textures.h"
@@ -24,14 +26,17 @@
 #include "engine/ui/Text.h"
 #include "feedback/LoadingTip.h"
 #include "feedback/SaveNotice.h"
+#include "game/FighterShop.h"
 #include "game/InitialLoading.h"
 #include "game/LoadingInstance.h"
 #include "game/LoadingScreen.h"
 #include "game/MenuManager.h"
 #include "game/MusicController.h"
 #include "hud/PlayOptionRows.h"
+#include "hud/PortraitPlacement.h"
 #include "hud/ScreenFrame.h"
 #include "hud/SettingsPanel.h"
+#include "hud/ShopPanel.h"
 #include "hud/UiKit.h"
 #include "monetisation/AdsOnOff.h"
 #include "monetisation/Instance.h"
@@ -153,23 +158,28 @@ void BuildMainMenu(engine::Scene& s) {
     MakeCamera(s, {0, 1.6f, -5}, {0, 1.2f, 0}, {0.2f, 0.3f, 0.5f});
     MakeSun(s, {50, -30, 0}, {1, 0.96f, 0.9f}, 1.1f);
 
-    // The hero, grinning on a little stage beside the buttons.
-    engine::SceneObject* stage = s.CreateObject("menuStage");
-    stage->transform().SetPosition({3.1f, -0.15f, 0.8f});
+    // The hero, grinning on a little stage beside the buttons (above them on an upright screen),
+    // in the look bought in the shop.
+    engine::SceneObject* showcase = s.CreateObject("menuShowcase");
+    showcase->transform().SetPosition({3.1f, 0, 0.8f});
+    engine::SceneObject* stage = s.CreateObject("menuStage", showcase);
+    stage->transform().SetLocalPosition({0, -0.15f, 0});
     stage->transform().SetLocalScale({1.6f, 0.15f, 1.6f});
     auto stageMat = std::make_shared<engine::Material>("Standard", "menuStage");
     stageMat->SetColor({0.18f, 0.2f, 0.28f, 1});
     stage->AddComponent<engine::MeshRenderer>(MeshKit::Cylinder(), stageMat);
-    engine::SceneObject* hero = s.CreateObject("menuFighter");
-    hero->transform().SetPosition({3.1f, 0, 0.8f});
+    engine::SceneObject* hero = s.CreateObject("menuFighter", showcase);
     hero->transform().SetEulerAngles({0, 200, 0});
     FighterLook look;
     look.top = {0.15f, 0.35f, 0.85f};
     look.pants = {0.1f, 0.12f, 0.25f};
     look.eyes = Textures::kHappyEyes;
-    BuildFighterRig(hero, look);
+    look.playerEyes = true;
+    FighterRig heroRig = BuildFighterRig(hero, look);
     auto* anim = hero->AddComponent<engine::Animator>(FighterControllers::Player());
     anim->Play("Happy Idle");
+    auto* heroSkin = hero->AddComponent<CharacterSkinController>();
+    DressFromTheShop(*heroSkin, heroRig);
 
     engine::SceneObject* o = s.CreateObject("MenuManager");
     auto* menu = o->AddComponent<MenuManager>();
@@ -193,14 +203,23 @@ void BuildMainMenu(engine::Scene& s) {
 
     auto* canvas = MakeCanvas(s, "MenuCanvas");
     engine::SceneObject* root = canvas->sceneObject();
-    MakeLabel(root, "title", "RUMBO", {{0.5f, 0.74f}, {900, 200}}, 150, Palette::primary, true);
+    engine::Text* title =
+        MakeLabel(root, "title", "RUMBO", {{0.5f, 0.74f}, {900, 200}}, 150, Palette::primary, true);
+    // Upright, the title and the level's number make room for the fighter between them.
+    auto* titlePlace = title->sceneObject()->AddComponent<PortraitPlacement>();
+    titlePlace->landscape = {{0.5f, 0.74f}, {900, 200}};
+    titlePlace->portrait = {{0.5f, 0.8f}, {900, 200}};
     menu->playButton = MakeButton(root, "playButton", "PLAY", {{0.5f, 0.42f}, {360, 110}}, Palette::primary,
                                   Key::Enter, engine::GamepadButton::South, 52);
     menu->playButton->onClick.AddListener([menu] { menu->ButtonClick("playButton"); });
     // The level the play button starts.
-    MakeCueLabel(root, "nextLevelText",
-                 "LEVEL " + std::to_string(engine::Engine::Current().store().GetInt("Level") + 1),
-                 {{0.5f, 0.545f}, {360, 50}}, 34, Palette::text, true);
+    engine::Text* nextLevel =
+        MakeCueLabel(root, "nextLevelText",
+                     "LEVEL " + std::to_string(engine::Engine::Current().store().GetInt("Level") + 1),
+                     {{0.5f, 0.545f}, {360, 50}}, 34, Palette::text, true);
+    auto* nextLevelPlace = nextLevel->sceneObject()->AddComponent<PortraitPlacement>();
+    nextLevelPlace->landscape = {{0.5f, 0.545f}, {360, 50}};
+    nextLevelPlace->portrait = {{0.5f, 0.51f}, {360, 50}};
     // The coins keep clear of the banner that comes a second later (and of a notch).
     engine::SceneObject* frame = s.CreateObject("menuFrame", root);
     frame->AddComponent<engine::RectTransform>()->Stretch();
@@ -209,6 +228,29 @@ void BuildMainMenu(engine::Scene& s) {
         MakePanel(frame, "coinsBack", Palette::panel, Place{{1, 1}, {240, 70}, {-140, -55}});
     menu->coinsText = MakeLabel(coinBack->sceneObject(), "coinsText", "0 $", {{0.5f, 0.5f}, {220, 60}}, 38,
                                 Palette::gold, true);
+
+    // The fighter's shop, from a button under the fighter. Its caption, like the panel that is
+    // built when first opened, stays out of the trace: a run that never shops records what it
+    // did before there was a shop.
+    engine::Button* shop = MakeButton(root, "fighterButton", "", {{0.5f, 0.5f}, {220, 64}}, Palette::calm,
+                                      Key::F, engine::GamepadButton::West);
+    MakeCueLabel(shop->sceneObject(), "fighterButtonCaption", "FIGHTER", {{0.5f, 0.5f}, {220, 64}}, 30,
+                 Palette::text, true);
+    auto* placement = showcase->AddComponent<MenuStage>();
+    placement->showcase = showcase;
+    placement->shopButton = shop->GetComponent<engine::RectTransform>();
+    auto shopPanel = std::make_shared<engine::Ref<ShopPanel>>();
+    engine::Ref<CharacterSkinController> skinRef(heroSkin);
+    shop->onClick.AddListener([menu, root, shopPanel, skinRef] {
+        menu->ButtonClick("fighterButton");
+        if (!*shopPanel) {
+            *shopPanel = BuildShopPanel(root, skinRef.get());
+            (*shopPanel)->onCoinsChanged = [menu] {
+                menu->coinsText->SetText(std::to_string(FighterShop::Coins()) + " $");
+            };
+        }
+        (*shopPanel)->Open();
+    });
 
     engine::Button* open = MakeButton(root, "settingsButton", "SETTINGS", {{0.5f, 0.25f}, {300, 80}},
                                       Palette::secondary, Key::O, engine::GamepadButton::North, 32);

@@ -205,9 +205,8 @@ Player BuildPlayer(engine::Scene& s) {
     trail->rightFoot = rig.rightFoot;
     trail->leftFoot = rig.leftFoot;
 
-    auto* skin = o->AddComponent<CharacterSkinController>();
-    skin->albedoList = {Textures::White(), Textures::Weave()};
-    skin->eyeColors = {Color::black(), {0.2f, 0.8f, 1.0f, 1}};
+    // The look bought in the menu's shop; a fresh save wears the fighter as built.
+    DressFromTheShop(*o->AddComponent<CharacterSkinController>(), rig);
 
     p.impulse = o->AddComponent<engine::ImpulseSource>();
     p.impulse->signalAmplitude = T::kShakeAmplitude;

@@ -171,6 +171,45 @@ std::shared_ptr<Texture> Textures::White() {
     return Cached("White", 4, 4, Color::white(), nullptr);
 }
 
+std::shared_ptr<Texture> Textures::Outfit(const FighterShop::Look& look) {
+    using P = FighterShop::Pattern;
+    if (look.pattern == P::Own) return White();
+    if (look.pattern == P::Weave) return Weave();
+    constexpr int n = 64;
+    const Color a = look.color, b = look.accent;
+    const P pattern = look.pattern;
+    return Cached("Outfit." + look.id, n, n, a, [a, b, pattern](Texture& t) {
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
+                Color c = a;
+                switch (pattern) {
+                case P::Stripes: {
+                    // Wavy bands across the body, thick in the middle and tapering.
+                    const float wave = v * 6 + 0.35f * std::sin(u * 6.2831853f * 2);
+                    const float band = std::fabs(wave - std::round(wave));
+                    c = Mix(a, b, 1 - Smooth(0.12f, 0.18f, band));
+                    break;
+                }
+                case P::Camo: {
+                    const float f = Fbm(u, v, 41);
+                    c = f < 0.42f ? b : f < 0.58f ? a : Mix(a, Color::white(), 0.25f);
+                    break;
+                }
+                case P::Shine: {
+                    // Diagonal glints over a polished gold.
+                    const float d = std::fabs(std::sin((u + v) * 6.2831853f * 2));
+                    c = Mix(a, b, Smooth(0.92f, 1.0f, d) * 0.8f);
+                    break;
+                }
+                default:
+                    break;
+                }
+                t.SetPixel(x, y, Shade(c, 0.95f + 0.05f * Hash01(x, y, 11)));
+            }
+    });
+}
+
 std::shared_ptr<Texture> Textures::ImpactBurst() {
     constexpr int n = 64;
     auto burst = Cached("ImpactBurst", n, n, Color::clear(), [](Texture& t) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
+#include "game/FighterShop.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,9 @@ struct Textures {
     static std::shared_ptr<engine::Texture> White();
     // Soft cloth weave, light grey on white: a second body albedo.
     static std::shared_ptr<engine::Texture> Weave();
+    // The texture a body look of the shop dyes the outfit with (the weave for the gi, the fighter's
+    // own plain white for the first look): cloth grain over the look's colour, with its pattern.
+    static std::shared_ptr<engine::Texture> Outfit(const FighterShop::Look& look);
     // A white eight-pointed burst with a soft core, clear round it: the flash of a landed blow.
     static std::shared_ptr<engine::Texture> ImpactBurst();
     // Square tiles with grout, for floors: `cells` tiles across one repeat.

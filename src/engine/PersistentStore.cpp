@@ -557,4 +557,86 @@ bool PersistentStore::Flush(bool retrying) {
     return true;
 }
 
+bool PersistentStore::WriteValue(const std::string& key, int64_t value) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_,
+                                "INSERT INTO store(key, value) VALUES(?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, value);
+        rc = sqlite3_step(st);
+    }
+    if (st) sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+PersistentStore::Purchase PersistentStore::Buy(const std::string& coinsKey, int64_t price,
+                                               const std::string& itemKey) {
+    if (price < 0) {
+        // A price that would pay the player is a fault of the caller, never a sale.
+        Log::Errorf("Refused a purchase of \"{}\" at a negative price ({})", itemKey, price);
+        return Purchase::NotEnough;
+    }
+    if (path_.empty()) {
+        const std::optional<int64_t> owned = View(itemKey);
+        if (owned && *owned != 0) return Purchase::AlreadyOwned;
+        const int64_t coins = View(coinsKey).value_or(0);
+        if (coins < price) return Purchase::NotEnough;
+        SetInt(coinsKey, coins - price);
+        SetInt(itemKey, 1);
+        return Purchase::Bought;
+    }
+    // Coins earned while the disk was out of reach must be on it before they are spent; this also
+    // opens the file again when it was read-only.
+    // While the file is failing, a try barely waits (as a write's retry does): the menu never
+    // freezes on a lock held elsewhere.
+    Refresh();
+    if (!Flush(problem_ != Problem::None)) return Purchase::NotSaved;
+
+    Table fresh;
+    bool ok = Exec("BEGIN IMMEDIATE") && ReadTable(fresh);
+    Purchase result = Purchase::Bought;
+    int64_t left = 0;
+    if (ok) {
+        const auto owned = fresh.find(itemKey);
+        const auto coins = fresh.find(coinsKey);
+        const int64_t have = coins == fresh.end() ? 0 : coins->second;
+        if (owned != fresh.end() && owned->second != 0) {
+            result = Purchase::AlreadyOwned;
+        } else if (have < price) {
+            result = Purchase::NotEnough;
+        } else {
+            left = have - price;
+            // Both rows or neither: a failure between them rolls the coins back too.
+            ok = WriteValue(coinsKey, left) && WriteValue(itemKey, 1) && Exec("COMMIT");
+        }
+    }
+    if (!ok) {
+        const int code = sqlite3_extended_errcode(db_);
+        const std::string what = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+        Failed(code, what);
+        return Purchase::NotSaved;
+    }
+    if (result != Purchase::Bought) {
+        Exec("ROLLBACK");
+    } else {
+        fresh[coinsKey] = left;
+        fresh[itemKey] = 1;
+    }
+    disk_ = std::move(fresh);
+    dataVersion_ = -1;
+    Refresh();
+    if (result != Purchase::Bought) return result;
+    Recovered();
+    if (onCommitted) onCommitted();
+    if (Trace::Enabled()) {
+        Trace::Emit("store", {{"key", coinsKey}, {"value", left}});
+        Trace::Emit("store", {{"key", itemKey}, {"value", int64_t{1}}});
+    }
+    return result;
+}
+
 } // namespace engine

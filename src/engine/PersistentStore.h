@@ -50,6 +50,19 @@ public:
     int64_t MaxInt(const std::string& key, int64_t value);
     void DeleteKey(const std::string& key);
 
+    // A purchase: takes `price` from the integer at `coinsKey` and sets `itemKey` to 1, both in
+    // one transaction that first reads the file, so two games sharing it can never spend the same
+    // coins twice nor pay twice for one item. It is granted only once written: a write that fails
+    // (a lock, a full disk) leaves coins and item as they were, and says so. Writes still waiting
+    // for the disk go first, in their own transaction, so coins earned meanwhile count.
+    enum class Purchase {
+        Bought,       // coins taken, item recorded
+        AlreadyOwned, // the item was held already (bought by this game or another): nothing taken
+        NotEnough,    // fewer coins than the price: nothing taken
+        NotSaved,     // the file could not take the write: nothing taken; problem() says why
+    };
+    Purchase Buy(const std::string& coinsKey, int64_t price, const std::string& itemKey);
+
     // Tries the unsaved writes again when their backoff has run out. Call once a frame; `now` is
     // in seconds of real time (steady clock when omitted).
     void Poll();
@@ -95,6 +108,7 @@ private:
     std::optional<int64_t> View(const std::string& key) const;
     int64_t Record(const std::string& key, Op op); // queues the write, tries it, returns the new value
     bool Flush(bool retrying);
+    bool WriteValue(const std::string& key, int64_t value); // inside an open transaction
     void Failed(int code, const std::string& what);
     void Failed(Problem problem, const std::string& what);
     void Recovered();

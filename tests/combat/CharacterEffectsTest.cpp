@@ -3,6 +3,7 @@
 #include "combat/CharacterSkinController.h"
 #include "combat/ParticleSystemScript.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "engine/animation/Animator.h"
@@ -10,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/RunSettings.h"
 #include "support/Frames.h"
@@ -194,6 +196,51 @@ TEST(Expressions, KeysAreADevelopmentFacility) {
     c.Press({engine::Key::Digit2});
     EXPECT_TRUE(c.triggers.empty());
     EXPECT_EQ(SkinnedCharacter::Offset(c.leftEye), Vector2(0, 0));
+}
+
+TEST(Skins, TheLookWornDyesTheOutfitAndLightsTheEyesAndTheFirstPutsTheCharacterBack) {
+    engine::Engine e;
+    engine::LogCapture log;
+    engine::SceneObject* body = e.CreateObject("Character");
+    body->AddComponent<engine::Animator>();
+    auto jacket = std::make_shared<engine::Material>();
+    jacket->SetColor({0.1f, 0.2f, 0.8f, 1});
+    auto own = engine::Texture::Deferred("own", 4, 4, engine::Color::white(), nullptr);
+    auto dye = engine::Texture::Deferred("dye", 4, 4, engine::Color::white(), nullptr);
+    jacket->SetTexture("_MainTex", own);
+    body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(jacket);
+    engine::SceneObject* eyeObject = e.CreateObject("Eye", body);
+    eyeObject->tag = rumbo::CharacterSkinController::kEyesTag;
+    auto* eye = eyeObject->AddComponent<engine::MeshRenderer>();
+    eye->SetSharedMaterial(std::make_shared<engine::Material>());
+    auto* skin = body->AddComponent<rumbo::CharacterSkinController>();
+    skin->albedoList = {own, dye};
+    skin->eyeColors = {engine::Color::black(), {0.2f, 0.8f, 1, 1}};
+    skin->outfit = {{jacket, {0.7f, 0.7f, 0.7f, 1}}};
+    skin->body = 1; // as a save that bought the second look
+    e.Step(kFrame);
+    EXPECT_EQ(jacket->mainTexture(), dye);
+    EXPECT_EQ(jacket->color(), engine::Color(0.7f, 0.7f, 0.7f, 1)) << "the dye's shade, not the own colour";
+
+    skin->Wear(0, 1);
+    EXPECT_EQ(jacket->mainTexture(), own);
+    EXPECT_EQ(jacket->color(), engine::Color(0.1f, 0.2f, 0.8f, 1));
+    EXPECT_EQ(eye->sharedMaterial()->GetColor("_EmissionColor"), engine::Color(0.2f, 0.8f, 1, 1));
+
+    skin->Wear(2, 5); // beyond both lists: said, and nothing changes
+    EXPECT_EQ(log.Count("no body texture at index 2"), 1);
+    EXPECT_EQ(log.Count("no eye colour at index 5"), 1);
+    EXPECT_EQ(jacket->mainTexture(), own);
+    EXPECT_EQ(skin->eyes, 1);
+}
+
+TEST(Skins, TheFirstLookTouchesNothing) {
+    SkinnedCharacter c;
+    auto* skin = c.body->GetComponent<rumbo::CharacterSkinController>();
+    EXPECT_EQ(skin->body, 0);
+    EXPECT_FALSE(c.leftEye->hasOwnMaterial());
+    EXPECT_FALSE(c.bodyRenderer->hasOwnMaterial());
+    EXPECT_FALSE(c.bodyRenderer->sharedMaterial()->HasProperty("_EmissionColor"));
 }
 
 } // namespace

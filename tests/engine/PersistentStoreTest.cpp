@@ -442,3 +442,105 @@ TEST_F(Store, ASaveThatIsAFifoOrADirectoryIsNeverOpened) {
     }
     EXPECT_TRUE(fs::is_fifo(file));
 }
+
+TEST_F(Store, TwoGamesOnOneFileNeverSpendTheSameCoinsTwice) {
+    using P = engine::PersistentStore::Purchase;
+    engine::PersistentStore a(file), b(file);
+    a.SetInt("Currency", 100);
+    EXPECT_EQ(b.GetInt("Currency"), 100);
+    EXPECT_EQ(a.Buy("Currency", 80, "Owned.red"), P::Bought);
+    EXPECT_EQ(a.GetInt("Currency"), 20);
+    // b last saw 100 coins; the purchase reads what is on the file.
+    EXPECT_EQ(b.Buy("Currency", 80, "Owned.gold"), P::NotEnough);
+    EXPECT_EQ(b.Buy("Currency", 5, "Owned.red"), P::AlreadyOwned) << "bought by the other game";
+    EXPECT_EQ(b.GetInt("Currency"), 20);
+    EXPECT_FALSE(b.HasKey("Owned.gold"));
+    EXPECT_EQ(b.Buy("Currency", 20, "Owned.gold"), P::Bought) << "the exact price is enough";
+    EXPECT_EQ(a.GetInt("Currency"), 0);
+    EXPECT_EQ(a.GetInt("Owned.gold"), 1);
+    EXPECT_EQ(a.Buy("Currency", 0, "Owned.free"), P::Bought);
+    EXPECT_EQ(a.Buy("Currency", -5, "Owned.paid"), P::NotEnough) << "a negative price pays nobody";
+    EXPECT_EQ(a.GetInt("Currency"), 0);
+
+    engine::PersistentStore memory;
+    memory.SetInt("Currency", 30);
+    EXPECT_EQ(memory.Buy("Currency", 40, "Owned.red"), P::NotEnough);
+    EXPECT_EQ(memory.Buy("Currency", 30, "Owned.red"), P::Bought);
+    EXPECT_EQ(memory.Buy("Currency", 0, "Owned.red"), P::AlreadyOwned);
+    EXPECT_EQ(memory.GetInt("Currency"), 0);
+}
+
+TEST_F(Store, APurchaseThatCannotBeWrittenTakesNothingAndLosesNoCoinsEarned) {
+    using P = engine::PersistentStore::Purchase;
+    engine::PersistentStore s(file);
+    s.SetInt("Currency", 100);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::LogCapture log;
+    EXPECT_EQ(s.AddInt("Currency", 50), 150); // a level won while the lock is held: kept in memory
+    EXPECT_EQ(s.Buy("Currency", 120, "Owned.red"), P::NotSaved);
+    EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::Locked);
+    EXPECT_EQ(s.GetInt("Currency"), 150);
+    EXPECT_FALSE(s.HasKey("Owned.red"));
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    // The coins earned under the lock reach the file with the purchase that spends them.
+    EXPECT_EQ(s.Buy("Currency", 120, "Owned.red"), P::Bought);
+    EXPECT_TRUE(s.persistent());
+
+    // A write refused halfway (the coins row written, the item's refused): neither is kept.
+    Sql(file, "CREATE TRIGGER refuse BEFORE INSERT ON store WHEN NEW.key = 'Owned.gold' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_EQ(s.Buy("Currency", 10, "Owned.gold"), P::NotSaved);
+    EXPECT_EQ(s.GetInt("Currency"), 30);
+    Sql(file, "DROP TRIGGER refuse");
+    {
+        engine::PersistentStore reader(file);
+        EXPECT_EQ(reader.GetInt("Currency"), 30);
+        EXPECT_EQ(reader.GetInt("Owned.red"), 1);
+        EXPECT_FALSE(reader.HasKey("Owned.gold"));
+    }
+    EXPECT_EQ(s.Buy("Currency", 10, "Owned.gold"), P::Bought);
+    engine::PersistentStore again(file);
+    EXPECT_EQ(again.GetInt("Currency"), 20);
+    EXPECT_EQ(again.GetInt("Owned.gold"), 1);
+}
+
+TEST_F(Store, TwoProcessesBuyingAtOnceSpendTheCoinsOnce) {
+    using P = engine::PersistentStore::Purchase;
+    {
+        engine::PersistentStore s(file);
+        s.SetInt("Currency", 100);
+    }
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (const char* item : {"Owned.red", "Owned.gold"}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(go[1]);
+            engine::PersistentStore s(file); // opened, then both wait for the same moment
+            char c;
+            if (read(go[0], &c, 1) != 0) _exit(9);
+            _exit(static_cast<int>(s.Buy("Currency", 100, item)));
+        }
+        children.push_back(child);
+    }
+    close(go[0]);
+    usleep(100000);
+    close(go[1]); // both children's reads return at once
+    std::vector<int> results;
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        results.push_back(WEXITSTATUS(status));
+    }
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<int>{int(P::Bought), int(P::NotEnough)}));
+    engine::PersistentStore after(file);
+    EXPECT_EQ(after.GetInt("Currency"), 0);
+    EXPECT_EQ(after.GetInt("Owned.red") + after.GetInt("Owned.gold"), 1);
+}
