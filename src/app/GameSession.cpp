@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Trace.h"
 #include "engine/input/ScriptedInput.h"
+#include "game/GameMode.h"
 #include "game/RunSettings.h"
 #include "platform/headless/TraceWriter.h"
 #include "sdk/SdkRuntime.h"
@@ -44,7 +45,15 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
                         stored);
             std::fflush(stdout);
         };
+        rumbo::RunSettings::onGauntletFinished = [](const std::string& env, int wave, int knockOuts,
+                                                    int64_t score, int coins) {
+            std::printf("gauntlet: %s wave %d, %d knock-outs, score %lld, coins %d\n", env.c_str(), wave,
+                        knockOuts, static_cast<long long>(score), coins);
+            std::fflush(stdout);
+        };
     }
+    rumbo::GameMode::current =
+        options_.mode == "gauntlet" ? rumbo::GameMode::Kind::Gauntlet : rumbo::GameMode::Kind::Level;
 
     // The outside-service stand-ins: how they behave, where analytics go, what the remote
     // configuration answers.
@@ -70,7 +79,10 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     // The bot plays through scripted input; made first, so its decisions of a frame come before
     // the scripted input applies that frame's commands.
     extras_ = std::make_unique<Extras>();
-    if (options_.autoplay) extras_->bot = std::make_unique<rumbo::AutoplayBot>(e, options_.seed);
+    if (options_.autoplay) {
+        extras_->bot = std::make_unique<rumbo::AutoplayBot>(e, options_.seed);
+        extras_->bot->PlayGauntlet(options_.mode == "gauntlet");
+    }
 
     // Scripted input goes through the same device path as a real finger or key.
     if (!options_.inputFile.empty()) {
@@ -127,6 +139,7 @@ GameSession::~GameSession() {
     engine_.reset();
     trace_.reset();
     rumbo::RunSettings::onLevelFinished = nullptr;
+    rumbo::RunSettings::onGauntletFinished = nullptr;
     engine::Log::Shutdown();
 }
 

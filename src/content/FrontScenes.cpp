@@ -30,6 +30,7 @@
 #include "game/MenuManager.h"
 #include "game/MusicController.h"
 #include "hud/PlayOptionRows.h"
+#include "hud/PortraitPlacement.h"
 #include "hud/ScreenFrame.h"
 #include "hud/SettingsPanel.h"
 #include "hud/UiKit.h"
@@ -197,6 +198,17 @@ void BuildMainMenu(engine::Scene& s) {
     menu->playButton = MakeButton(root, "playButton", "PLAY", {{0.5f, 0.42f}, {360, 110}}, Palette::primary,
                                   Key::Enter, engine::GamepadButton::South, 52);
     menu->playButton->onClick.AddListener([menu] { menu->ButtonClick("playButton"); });
+    // The second mode, beside the first: left of it on a wide screen, under it upright.
+    const Place gauntletWide{{0.22f, 0.42f}, {300, 96}};
+    menu->gauntletButton = MakeButton(root, "gauntletButton", "", gauntletWide, Palette::danger, Key::G,
+                                      engine::GamepadButton::West, 38);
+    // A fixed caption, kept out of the trace, which follows what the level cycle decides.
+    MakeCueLabel(menu->gauntletButton->sceneObject(), "gauntletButtonCaption", "GAUNTLET",
+                 Place{{0.5f, 0.5f}, {300, 80}}, 38, Palette::text, true);
+    auto* gauntletPlace = menu->gauntletButton->sceneObject()->AddComponent<PortraitPlacement>();
+    gauntletPlace->landscape = gauntletWide;
+    gauntletPlace->portrait = Place{{0.5f, 0.333f}, {300, 80}};
+    menu->gauntletButton->onClick.AddListener([menu] { menu->ButtonClick("gauntletButton"); });
     // The level the play button starts.
     MakeCueLabel(root, "nextLevelText",
                  "LEVEL " + std::to_string(engine::Engine::Current().store().GetInt("Level") + 1),

@@ -9,6 +9,7 @@
 #include "content/FightTuning.h"
 #include "content/FighterControllers.h"
 #include "content/FighterRig.h"
+#include "content/GauntletScene.h"
 #include "content/MeshKit.h"
 #include "content/PauseOnLeave.h"
 #include "content/Sounds.h"
@@ -48,6 +49,7 @@
 #include "feedback/TrailAnchor.h"
 #include "game/DamageScreenController.h"
 #include "game/GameManager.h"
+#include "game/GameMode.h"
 #include "game/MenuManager.h"
 #include "game/PlayOptions.h"
 #include "game/PlayerHealth.h"
@@ -413,7 +415,9 @@ void BuildGamePlay(engine::Scene& s) {
     player.health->healthBar = ui.healthBar;
     BindFightCues(ui, combat, player.health, player.movement);
 
-    EnemyGroupTable groups = BuildEnemyGroups(s);
+    // A gauntlet brings its own waves instead of the level groups.
+    const bool gauntlet = GameMode::Gauntlet();
+    EnemyGroupTable groups = gauntlet ? EnemyGroupTable{} : BuildEnemyGroups(s);
 
     // Last, so that when it wakes (after the whole scene is built) every group exists.
     SceneObject* managerObject = s.CreateObject("GameManager");
@@ -449,6 +453,7 @@ void BuildGamePlay(engine::Scene& s) {
     }
     WireFightInterface(ui, game, player.health, player.input);
     ui.hints->game = game;
+    if (gauntlet) BuildGauntlet(s, ui, game, combat, player.health, player.object);
 }
 
 } // namespace rumbo::content
