@@ -1,9 +1,9 @@
 #include "content/GauntletScene.h"
 
+#include "combat/CombatScript.h"
 #include "content/EnemyGroups.h"
 #include "content/FightInterface.h"
 #include "content/FightTuning.h"
-#include "combat/CombatScript.h"
 #include "content/Sounds.h"
 #include "enemies/EnemyManager.h"
 #include "engine/Scene.h"
@@ -128,18 +128,20 @@ GauntletDirector* BuildGauntlet(engine::Scene& s, const FightInterface& ui, Game
     director->resultPanel = panel;
     director->resultDetailText =
         MakeLabel(card, "gauntletResultDetail", "", Place{{0.5f, 0.5f}, {540, 44}, {0, 168}}, 30);
-    director->resultScoreText = MakeLabel(card, "gauntletResultScore", "", Place{{0.5f, 0.5f}, {540, 76}, {0, 112}},
-                                          62, Palette::gold, true);
-    director->resultBestText =
-        MakeLabel(card, "gauntletResultBest", "", Place{{0.5f, 0.5f}, {540, 48}, {0, 56}}, 36, Palette::text, true);
-    director->resultTableText = MakeLabel(card, "gauntletResultTable", "", Place{{0.5f, 0.5f}, {540, 40}, {0, 12}},
-                                          24, {1, 1, 1, 0.75f});
-    director->resultCoinsText = MakeLabel(card, "gauntletResultCoins", "+0 $",
+    director->resultScoreText = MakeLabel(card, "gauntletResultScore", "",
+                                          Place{{0.5f, 0.5f}, {540, 76}, {0, 112}}, 62, Palette::gold, true);
+    director->resultBestText = MakeLabel(card, "gauntletResultBest", "",
+                                         Place{{0.5f, 0.5f}, {540, 48}, {0, 56}}, 36, Palette::text, true);
+    director->resultTableText = MakeLabel(card, "gauntletResultTable", "",
+                                          Place{{0.5f, 0.5f}, {540, 40}, {0, 12}}, 24, {1, 1, 1, 0.75f});
+    director->resultCoinsText = MakeLabel(card, "gauntletResultCoins", "",
                                           Place{{0.5f, 0.5f}, {400, 50}, {0, -36}}, 36, Palette::gold, true);
-    engine::Button* again = MakeButton(card, "gauntletAgainButton", "AGAIN", Place{{0.5f, 0.5f}, {340, 84}, {0, -112}},
-                                       Palette::primary, Key::Enter, GamepadButton::South);
-    engine::Button* menu = MakeButton(card, "gauntletMenuButton", "MENU", Place{{0.5f, 0.5f}, {340, 72}, {0, -204}},
-                                      Palette::secondary, Key::Escape, GamepadButton::East);
+    engine::Button* again =
+        MakeButton(card, "gauntletAgainButton", "AGAIN", Place{{0.5f, 0.5f}, {340, 84}, {0, -112}},
+                   Palette::primary, Key::Enter, GamepadButton::South);
+    engine::Button* menu =
+        MakeButton(card, "gauntletMenuButton", "MENU", Place{{0.5f, 0.5f}, {340, 72}, {0, -204}},
+                   Palette::secondary, Key::Escape, GamepadButton::East);
     engine::Ref<GameManager> gm(game);
     again->onClick.AddListener([gm] {
         if (!gm) return;

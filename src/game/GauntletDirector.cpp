@@ -28,8 +28,10 @@ GauntletWave GauntletDirector::WaveAt(int n) const {
     const int step = n - 1;
     GauntletWave w;
     w.number = n;
-    w.enemies = std::clamp(curve.firstEnemies + step * curve.enemiesPerWave, 1, std::max(1, curve.maxEnemies));
-    const float factor = std::max(curve.minPauseScale, std::pow(curve.pauseFactorPerWave, static_cast<float>(step)));
+    w.enemies =
+        std::clamp(curve.firstEnemies + step * curve.enemiesPerWave, 1, std::max(1, curve.maxEnemies));
+    const float factor =
+        std::max(curve.minPauseScale, std::pow(curve.pauseFactorPerWave, static_cast<float>(step)));
     w.attackPauseScale = basePauseScale * factor;
     w.blowDamage = baseBlowDamage + std::min(curve.maxExtraDamage, step / std::max(1, curve.damageStepWaves));
     w.attackSpeed = std::min(curve.maxAttackSpeed, curve.firstAttackSpeed + step * curve.attackSpeedPerWave);
@@ -147,7 +149,8 @@ void GauntletDirector::RunOver() {
     resultPanel->SetActive(true);
 
     DesignEvent("gauntlet:over");
-    engine::Log::Infof("Gauntlet over: wave {}, {} knock-outs, score {}, place {}", wave_, kos, points, place_);
+    engine::Log::Infof("Gauntlet over: wave {}, {} knock-outs, score {}, place {}", wave_, kos, points,
+                       place_);
     RunSettings::GauntletFinished(MenuManager::sceneName, wave_, kos, points, coins);
     Instance* locator = Instance::GetInstance();
     if (locator && locator->my_AdManager) {

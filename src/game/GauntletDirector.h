@@ -77,15 +77,15 @@ public:
     engine::Ref<CombatScript> combat;
     engine::Ref<PlayerHealth> health;
     engine::Ref<EnemyManager> firstWave;
-    engine::Ref<engine::Text> waveText;            // the wave in play, at the top
-    engine::Ref<engine::SceneObject> waveBanner;   // "WAVE n" across the screen between waves
+    engine::Ref<engine::Text> waveText;          // the wave in play, at the top
+    engine::Ref<engine::SceneObject> waveBanner; // "WAVE n" across the screen between waves
     engine::Ref<engine::Text> waveBannerText;
     engine::Ref<engine::SceneObject> resultPanel;
-    engine::Ref<engine::Text> resultScoreText;     // "SCORE 320"
-    engine::Ref<engine::Text> resultDetailText;    // "WAVE 5  ·  12 KNOCK-OUTS"
-    engine::Ref<engine::Text> resultBestText;      // "BEST 540" or "NEW BEST!"
-    engine::Ref<engine::Text> resultTableText;     // the stored table
-    engine::Ref<engine::Text> resultCoinsText;     // "+120 $"
+    engine::Ref<engine::Text> resultScoreText;  // "SCORE 320"
+    engine::Ref<engine::Text> resultDetailText; // "WAVE 5  ·  12 KNOCK-OUTS"
+    engine::Ref<engine::Text> resultBestText;   // "BEST 540" or "NEW BEST!"
+    engine::Ref<engine::Text> resultTableText;  // the stored table
+    engine::Ref<engine::Text> resultCoinsText;  // "+120 $"
 
     // The curve at wave n (from 1).
     GauntletWave WaveAt(int n) const;

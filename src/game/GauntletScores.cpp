@@ -10,15 +10,16 @@
 namespace rumbo {
 
 const char* GauntletScores::BestKey(int rank) {
-    static constexpr std::array<const char*, kTableSize> kKeys{"GauntletBest1", "GauntletBest2", "GauntletBest3",
-                                                               "GauntletBest4", "GauntletBest5"};
+    static constexpr std::array<const char*, kTableSize> kKeys{
+        "GauntletBest1", "GauntletBest2", "GauntletBest3", "GauntletBest4", "GauntletBest5"};
     return kKeys[static_cast<size_t>(std::clamp(rank, 1, kTableSize) - 1)];
 }
 
 std::vector<int64_t> GauntletScores::Table(engine::PersistentStore& store) {
     std::vector<int64_t> out;
     for (int rank = 1; rank <= kTableSize; ++rank)
-        if (store.HasKey(BestKey(rank))) out.push_back(store.GetInRange(BestKey(rank), 0, GameManager::kMaxCount));
+        if (store.HasKey(BestKey(rank)))
+            out.push_back(store.GetInRange(BestKey(rank), 0, GameManager::kMaxCount));
     std::sort(out.begin(), out.end(), std::greater<>());
     return out;
 }
