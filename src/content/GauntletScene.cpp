@@ -127,9 +127,9 @@ GauntletDirector* BuildGauntlet(engine::Scene& s, const FightInterface& ui, Game
     sound->volume = 0.8f;
     director->resultPanel = panel;
     director->resultDetailText =
-        MakeLabel(card, "gauntletResultDetail", "", Place{{0.5f, 0.5f}, {540, 44}, {0, 168}}, 30);
+        MakeLabel(card, "gauntletResultDetail", "", Place{{0.5f, 0.5f}, {540, 44}, {0, 158}}, 30);
     director->resultScoreText = MakeLabel(card, "gauntletResultScore", "",
-                                          Place{{0.5f, 0.5f}, {540, 76}, {0, 112}}, 62, Palette::gold, true);
+                                          Place{{0.5f, 0.5f}, {540, 76}, {0, 104}}, 62, Palette::gold, true);
     director->resultBestText = MakeLabel(card, "gauntletResultBest", "",
                                          Place{{0.5f, 0.5f}, {540, 48}, {0, 56}}, 36, Palette::text, true);
     director->resultTableText = MakeLabel(card, "gauntletResultTable", "",

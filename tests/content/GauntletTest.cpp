@@ -96,17 +96,20 @@ TEST(Gauntlet, AClearedWaveBringsALargerQuickerOneAndNoLevelResult) {
     ASSERT_TRUE(level.ClearWave()) << "wave 1 was not cleared";
     level.health()->currentHealth = 5;
     // The break between the waves, then the new wave's first frame.
-    ASSERT_TRUE(level.RunUntil(T::kGauntletWaveBreak + 3, [&] { return level.engine.Find("gauntletWave2"); }));
+    ASSERT_TRUE(
+        level.RunUntil(T::kGauntletWaveBreak + 3, [&] { return level.engine.Find("gauntletWave2"); }));
     level.Step(3);
     EXPECT_EQ(d->wavesCleared(), 1);
     EXPECT_EQ(d->knockOuts(), T::kGauntletFirstEnemies);
-    EXPECT_EQ(d->score(), T::kGauntletFirstEnemies * T::kGauntletPointsPerKnockOut + T::kGauntletPointsPerWave);
+    EXPECT_EQ(d->score(),
+              T::kGauntletFirstEnemies * T::kGauntletPointsPerKnockOut + T::kGauntletPointsPerWave);
     EXPECT_EQ(level.engine.Find(firstGroup->name), nullptr) << "the cleared wave is gone";
     EnemyManager* second = level.game()->enemyManager.get();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(level.combat()->enemyManager.get(), second);
     EXPECT_EQ(level.director(), d);
-    EXPECT_EQ(second->allEnemies.size(), static_cast<size_t>(T::kGauntletFirstEnemies + T::kGauntletEnemiesPerWave));
+    EXPECT_EQ(second->allEnemies.size(),
+              static_cast<size_t>(T::kGauntletFirstEnemies + T::kGauntletEnemiesPerWave));
     EXPECT_FLOAT_EQ(second->attackPauseScale, d->WaveAt(2).attackPauseScale);
     EXPECT_LT(second->attackPauseScale, d->WaveAt(1).attackPauseScale);
     for (auto& e : second->allEnemies) {

@@ -1,6 +1,6 @@
+#include "game/GauntletScores.h"
 #include "engine/PersistentStore.h"
 #include "game/GameManager.h"
-#include "game/GauntletScores.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ namespace {
 std::vector<int64_t> Stored(engine::PersistentStore& store) {
     std::vector<int64_t> out;
     for (int rank = 1; rank <= GauntletScores::kTableSize; ++rank)
-        if (store.HasKey(GauntletScores::BestKey(rank))) out.push_back(store.GetInt(GauntletScores::BestKey(rank)));
+        if (store.HasKey(GauntletScores::BestKey(rank)))
+            out.push_back(store.GetInt(GauntletScores::BestKey(rank)));
     return out;
 }
 
