@@ -106,6 +106,7 @@ engine::Routine GauntletDirector::NextWave() {
     EnemyManager* next = buildWave(w);
     if (!next) {
         engine::Log::Errorf("Gauntlet: wave {} could not be built; the run ends here", wave_);
+        RunOver();
         co_return;
     }
     current_ = next;
