@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "feedback/LoadingTip.h"
 #include "feedback/SaveNotice.h"
+#include "game/GauntletScores.h"
 #include "game/InitialLoading.h"
 #include "game/LoadingInstance.h"
 #include "game/LoadingScreen.h"
@@ -202,9 +203,16 @@ void BuildMainMenu(engine::Scene& s) {
     const Place gauntletWide{{0.22f, 0.42f}, {300, 96}};
     menu->gauntletButton = MakeButton(root, "gauntletButton", "", gauntletWide, Palette::danger, Key::G,
                                       engine::GamepadButton::West, 38);
-    // A fixed caption, kept out of the trace, which follows what the level cycle decides.
+    // A fixed caption, kept out of the trace, which follows what the level cycle decides; under it
+    // the best gauntlet kept, once there is one.
+    const int64_t gauntletBest = GauntletScores::Best(engine::Engine::Current().store());
     MakeCueLabel(menu->gauntletButton->sceneObject(), "gauntletButtonCaption", "GAUNTLET",
-                 Place{{0.5f, 0.5f}, {300, 80}}, 38, Palette::text, true);
+                 Place{{0.5f, 0.5f}, {300, 56}, {0, gauntletBest > 0 ? 11.0f : 0.0f}},
+                 gauntletBest > 0 ? 34 : 38, Palette::text, true);
+    if (gauntletBest > 0)
+        MakeCueLabel(menu->gauntletButton->sceneObject(), "gauntletBestText",
+                     "BEST " + std::to_string(gauntletBest), Place{{0.5f, 0.5f}, {300, 28}, {0, -22}}, 22,
+                     Palette::gold, true);
     auto* gauntletPlace = menu->gauntletButton->sceneObject()->AddComponent<PortraitPlacement>();
     gauntletPlace->landscape = gauntletWide;
     gauntletPlace->portrait = Place{{0.5f, 0.333f}, {300, 80}};
