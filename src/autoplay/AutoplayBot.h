@@ -27,7 +27,8 @@ namespace rumbo {
 // on-screen stick), exactly what a player's fingers would do, and only reads the game's public
 // state to decide: it waits out the first scene, presses play in the menu, waits through the
 // loading screen, taps to start the fight, walks at the nearest enemy, hits it when it is within
-// reach, shields against warned attacks, and after the result presses Next or Retry.
+// reach, shields against warned attacks, and after the result presses Next or Retry. Asked to play
+// gauntlets, it presses GAUNTLET instead of play and AGAIN after each result.
 //
 // It is competent but fallible, as a person is: it sees things a reaction time late, aims the
 // stick a little off, sometimes misses a warning (more often with a crowd around it), misjudges
