@@ -4,7 +4,8 @@
   level          frames per second of a fight under way, headless (level_bench): a standard
                  group, and stress groups of 64 and 1,024 enemies; peak memory of each
   autoplay run   the whole level cycle (first scene, menu, loading, fight, result) played by the
-                 bot for 10 levels: frames per second and peak memory of the process
+                 bot for 10 levels, and 3 gauntlets (waves built and dropped as they come and go):
+                 frames per second and peak memory of the process
   launch         wall time from launching `rumbo --headless` to the end of its first menu frame
                  (the first scene's 2 s run unpaced), median of 5
   micro          the engine benchmarks (engine_bench, physics_bench, animation_bench) with a
@@ -71,15 +72,16 @@ def level_figures(build, figures):
         figures[f"{name}: peak memory"] = (peak / 1024, "MiB", "lower")
 
 
-def autoplay_figures(build, figures, levels=10):
-    with tempfile.TemporaryDirectory(prefix="rumbo-bench-") as tmp:
-        trace = Path(tmp) / "trace.jsonl"
-        cmd = [str(build / "rumbo"), "--headless", "--autoplay", "--levels", str(levels), "--seed", "3",
-               "--data-dir", str(Path(tmp) / "data"), "--trace", str(trace)]
-        _, wall, peak = timed(cmd)
-        last = json.loads(trace.read_text().splitlines()[-1])
-    figures[f"autoplay run, {levels} levels: frames/s"] = (last["frame"] / wall, "fps", "higher")
-    figures[f"autoplay run, {levels} levels: peak memory"] = (peak / 1024, "MiB", "lower")
+def autoplay_figures(build, figures, levels=10, gauntlets=3):
+    for mode, count, what in (("level", levels, "levels"), ("gauntlet", gauntlets, "gauntlets")):
+        with tempfile.TemporaryDirectory(prefix="rumbo-bench-") as tmp:
+            trace = Path(tmp) / "trace.jsonl"
+            cmd = [str(build / "rumbo"), "--headless", "--autoplay", "--mode", mode, "--levels", str(count),
+                   "--seed", "3", "--data-dir", str(Path(tmp) / "data"), "--trace", str(trace)]
+            _, wall, peak = timed(cmd)
+            last = json.loads(trace.read_text().splitlines()[-1])
+        figures[f"autoplay run, {count} {what}: frames/s"] = (last["frame"] / wall, "fps", "higher")
+        figures[f"autoplay run, {count} {what}: peak memory"] = (peak / 1024, "MiB", "lower")
 
 
 def launch_figures(build, figures, runs=5):

@@ -103,6 +103,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         ->check(ReadableFile(engine::ScriptedInput::kMaxScriptBytes));
     app.add_option("--trace", traceFile, "Write the event trace, JSON Lines");
     app.add_flag("--autoplay", o.autoplay, "A bot plays the game");
+    app.add_option("--mode", o.mode, "level or gauntlet: what the bot plays, and what --level starts")
+        ->check(CLI::IsMember({"level", "gauntlet"}));
     app.add_option("--levels", levels, "End after this many finished levels")->check(Number(1, kUnbounded));
     app.add_option("--remote-config", remoteConfig, "Remote configuration document (JSON)")
         ->check(ReadableFile(sdk::RemoteConfigService::kMaxDocumentBytes));

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Trace.h"
 #include "engine/input/ScriptedInput.h"
+#include "game/GameMode.h"
 #include "game/RunSettings.h"
 #include "platform/headless/TraceWriter.h"
 #include "sdk/SdkRuntime.h"
@@ -19,6 +20,7 @@ namespace app {
 struct GameSession::Extras {
     std::unique_ptr<rumbo::AutoplayBot> bot; // --autoplay; outlives the engine (see ~GameSession)
     size_t levelsPrinted = 0;                // of the run's finished levels (--print-levels)
+    size_t gauntletsPrinted = 0;             // and of its finished gauntlets
 };
 
 GameSession::GameSession(const RunOptions& options) : options_(options) {
@@ -39,6 +41,8 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     auto& settings = e.GetService<engine::RunContext>().Get<rumbo::RunSettings>();
     settings.dev = options_.dev;
     settings.autoplay = options_.autoplay;
+    e.GetService<engine::RunContext>().Get<rumbo::GameMode>().kind =
+        options_.mode == "gauntlet" ? rumbo::GameMode::Kind::Gauntlet : rumbo::GameMode::Kind::Level;
 
     // The outside-service stand-ins: how they behave, where analytics go, what the remote
     // configuration answers.
@@ -64,7 +68,10 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
     // The bot plays through scripted input; made first, so its decisions of a frame come before
     // the scripted input applies that frame's commands.
     extras_ = std::make_unique<Extras>();
-    if (options_.autoplay) extras_->bot = std::make_unique<rumbo::AutoplayBot>(e, options_.seed);
+    if (options_.autoplay) {
+        extras_->bot = std::make_unique<rumbo::AutoplayBot>(e, options_.seed);
+        extras_->bot->PlayGauntlet(options_.mode == "gauntlet");
+    }
 
     // Scripted input goes through the same device path as a real finger or key.
     if (!options_.inputFile.empty()) {
@@ -130,19 +137,27 @@ void GameSession::Quit(EndReason reason) {
 void GameSession::Frame(double dt) {
     if (Finished()) return;
     engine_->Step(dt);
-    const auto& finished = engine_->GetService<engine::RunContext>().Get<rumbo::RunResults>().levels;
-    for (; extras_->levelsPrinted < finished.size(); ++extras_->levelsPrinted) {
+    const auto& results = engine_->GetService<engine::RunContext>().Get<rumbo::RunResults>();
+    for (; extras_->levelsPrinted < results.levels.size(); ++extras_->levelsPrinted) {
         if (!options_.printLevels) continue;
-        const auto& l = finished[extras_->levelsPrinted];
+        const auto& l = results.levels[extras_->levelsPrinted];
         std::printf("level: %s %s, coins %d, stored level %d\n", l.environment.c_str(),
                     l.won ? "won" : "lost", l.coins, l.storedLevel);
+        std::fflush(stdout);
+    }
+    for (; extras_->gauntletsPrinted < results.gauntlets.size(); ++extras_->gauntletsPrinted) {
+        if (!options_.printLevels) continue;
+        const auto& g = results.gauntlets[extras_->gauntletsPrinted];
+        std::printf("gauntlet: %s wave %d, %d knock-outs, score %lld, coins %d\n", g.environment.c_str(),
+                    g.wave, g.knockOuts, static_cast<long long>(g.score), g.coins);
         std::fflush(stdout);
     }
     if (auto* app = engine_->FindService<engine::ApplicationEvents>(); app && app->quitRequested())
         Quit(EndReason::PlayerQuit);
     if (options_.timeLimit && engine_->time.unscaledTime + 1e-9 >= *options_.timeLimit)
         Quit(EndReason::TimeLimit);
-    if (options_.levels && finished.size() >= static_cast<size_t>(*options_.levels)) Quit(EndReason::Levels);
+    if (options_.levels && results.finished() >= static_cast<size_t>(*options_.levels))
+        Quit(EndReason::Levels);
 }
 
 } // namespace app

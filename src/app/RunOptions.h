@@ -21,6 +21,8 @@ struct RunOptions {
     std::filesystem::path inputFile;
     std::filesystem::path traceFile;
     bool autoplay = false;
+    // "level" or "gauntlet": what the bot plays from the menu, and what --level starts.
+    std::string mode = "level";
     std::optional<int> levels;
     std::filesystem::path remoteConfig;
     std::filesystem::path sdkConfig;

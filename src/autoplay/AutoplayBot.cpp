@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "game/GameManager.h"
+#include "game/GauntletDirector.h"
 #include "game/LoadingScreen.h"
 #include "game/MenuManager.h"
 #include "game/PlayerHealth.h"
@@ -158,7 +159,10 @@ void AutoplayBot::Menu(rumbo::MenuManager& menu) {
         for (const auto& op : screen->operations())
             if (op && !op->isDone) return;
     }
-    if (Clickable(menu.playButton)) Click(menu.playButton->sceneObject()->name);
+    if (gauntlet_ && Clickable(menu.gauntletButton))
+        Click(menu.gauntletButton->sceneObject()->name);
+    else if (Clickable(menu.playButton))
+        Click(menu.playButton->sceneObject()->name);
 }
 
 void AutoplayBot::Fight(rumbo::GameManager& game) {
@@ -176,6 +180,11 @@ void AutoplayBot::Fight(rumbo::GameManager& game) {
         aimedFrames_ = 0;
         threats_.clear();
         current_ = {};
+    }
+    if (game.gauntlet && game.gauntlet->isOver()) {
+        SetStick({});
+        GauntletResult(game);
+        return;
     }
     const bool won = Active(game.levelCompletePanel);
     if (won || Active(game.levelFailedPanel)) {
@@ -221,6 +230,21 @@ void AutoplayBot::Result(rumbo::GameManager& game, bool won) {
     engine::SceneObject* panel = won ? game.levelCompletePanel.get() : game.levelFailedPanel.get();
     engine::Button* button = panel ? PanelButton(*panel, won ? "next" : "retry") : nullptr;
     if (button) Click(button->sceneObject()->name);
+    resultAt_ = now() + 2.0; // again, should the press not have taken
+}
+
+void AutoplayBot::GauntletResult(rumbo::GameManager& game) {
+    if (!recorded_) {
+        recorded_ = true;
+        current_.won = false;
+        current_.seconds = now() - startedAt_;
+        current_.enemies = game.gauntlet->knockOuts();
+        levels_.push_back(current_);
+        resultAt_ = now() + Uniform(skill_.menuDelayMin, skill_.menuDelayMax);
+    }
+    if (now() < resultAt_ || !Active(game.gauntlet->resultPanel)) return;
+    if (engine::Button* button = PanelButton(*game.gauntlet->resultPanel, "again"))
+        Click(button->sceneObject()->name);
     resultAt_ = now() + 2.0; // again, should the press not have taken
 }
 

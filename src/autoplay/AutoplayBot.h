@@ -27,7 +27,8 @@ namespace rumbo {
 // on-screen stick), exactly what a player's fingers would do, and only reads the game's public
 // state to decide: it waits out the first scene, presses play in the menu, waits through the
 // loading screen, taps to start the fight, walks at the nearest enemy, hits it when it is within
-// reach, shields against warned attacks, and after the result presses Next or Retry.
+// reach, shields against warned attacks, and after the result presses Next or Retry. Asked to play
+// gauntlets, it presses GAUNTLET instead of play and AGAIN after each result.
 //
 // It is competent but fallible, as a person is: it sees things a reaction time late, aims the
 // stick a little off, sometimes misses a warning (more often with a crowd around it), misjudges
@@ -75,7 +76,7 @@ public:
 
     // One finished level as the bot saw it (for measuring how well it plays).
     struct LevelRecord {
-        int enemies = 0; // size of the enemy group
+        int enemies = 0; // size of the enemy group (a gauntlet: its knock-outs)
         bool won = false;
         int healthLeft = 0; // player's health when the result showed
         double seconds = 0; // unscaled, from the start tap to the result
@@ -92,6 +93,8 @@ public:
 
     // One frame's look and decisions (called by the feeder step; tests may call it directly).
     void Tick();
+    // From the menu: gauntlets instead of levels (its result panel's AGAIN starts the next).
+    void PlayGauntlet(bool on) { gauntlet_ = on; }
 
     const std::vector<LevelRecord>& levels() const { return levels_; }
 
@@ -110,6 +113,7 @@ private:
     void Menu(rumbo::MenuManager& menu);
     void Fight(rumbo::GameManager& game);
     void Result(rumbo::GameManager& game, bool won);
+    void GauntletResult(rumbo::GameManager& game);
     void Combat(rumbo::GameManager& game, rumbo::CombatScript& combat);
     // Returns true while a seen warning holds the attacks back.
     bool Defend(rumbo::GameManager& game, rumbo::CombatScript& combat);
@@ -134,6 +138,7 @@ private:
     Skill skill_;
 
     engine::Vector2 stick_{};
+    bool gauntlet_ = false;
 
     // What Find last found.
     engine::Ref<rumbo::GameManager> foundGame_;

@@ -36,6 +36,7 @@ private:
         Listener call;
     };
     std::vector<Entry> listeners_;
+    mutable int raising_ = 0; // raises under way (a listener may raise again)
 };
 
 } // namespace rumbo

@@ -8,6 +8,7 @@
 #include "content/Textures.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/EnemyScript.h"
+#include "engine/Engine.h"
 #include "engine/RunContext.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -281,6 +282,37 @@ EnemyGroupTable BuildEnemyGroups(engine::Scene& s) {
             table[env][entry] = group;
         }
     return table;
+}
+
+EnemyManager* BuildWaveGroup(engine::Scene& s, const WaveSpec& w) {
+    auto specs = Specs();
+    GroupSpec g = specs[std::clamp(w.environment, 0, 2)][(std::max(1, w.wave) - 1) % 3];
+    const float radius = FightTuning::kGauntletRingRadius;
+    // The ring round a player near the arena's edge moves in, so no enemy stands among the props.
+    Vector3 centre{w.centre.x, 0, w.centre.z};
+    const float room = FightTuning::kArenaClearRadius - radius - 1;
+    if (centre.magnitude() > room) centre = centre.normalized() * room;
+    const int count = std::max(1, w.count);
+    const float arc = std::min(360.0f, FightTuning::kGauntletArcPerEnemy * static_cast<float>(count));
+    // A whole ring has no ends: its last enemy would stand on its first.
+    const float gap = arc >= 360.0f ? 360.0f / static_cast<float>(count)
+                                    : (count > 1 ? arc / static_cast<float>(count - 1) : 0.0f);
+    const float first =
+        w.facingDegrees - (arc >= 360.0f ? 0.0f : arc / 2) + engine::Random::Range(-10.0f, 10.0f);
+
+    SceneObject* group = s.CreateObject("gauntletWave" + std::to_string(w.wave));
+    // Built switched off, so the enemies wake with every field in place.
+    group->SetActive(false);
+    auto* director = group->AddComponent<EnemyManager>();
+    for (int i = 0; i < count; ++i) {
+        EnemySpec e{first + gap * static_cast<float>(i), radius, w.health, w.attackSpeed};
+        SceneObject* o = BuildEnemy(group, "Enemy" + std::to_string(i + 1), g, e, i + w.wave);
+        const Vector3 at = o->transform().position() + centre;
+        o->transform().SetPosition(at);
+        o->transform().LookAt(centre);
+    }
+    group->SetActive(true);
+    return director;
 }
 
 } // namespace rumbo::content

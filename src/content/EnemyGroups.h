@@ -1,10 +1,16 @@
 #pragma once
 #include <array>
 
+#include "engine/math/Vector3.h"
+
 namespace engine {
 class Scene;
 class SceneObject;
 } // namespace engine
+
+namespace rumbo {
+class EnemyManager;
+} // namespace rumbo
 
 namespace rumbo::content {
 
@@ -14,6 +20,21 @@ namespace rumbo::content {
 // placement around the player's start, in colours, and some in the enemies' health and speed.
 using EnemyGroupTable = std::array<std::array<engine::SceneObject*, 3>, 3>;
 EnemyGroupTable BuildEnemyGroups(engine::Scene& s);
+
+// One gauntlet wave's group, built active: `count` enemies dressed as one of environment's crowds
+// (0..2, the crowd changing with the wave), with the wave's health and run speed, on an arc of a
+// ring round `centre` that opens towards `facingDegrees` (the player's heading, clockwise from
+// +z), the whole ring kept inside the arena's clear circle.
+struct WaveSpec {
+    int environment = 0;
+    int wave = 1;
+    int count = 2;
+    int health = 3;
+    float attackSpeed = 8; // units/s
+    engine::Vector3 centre{};
+    float facingDegrees = 0;
+};
+EnemyManager* BuildWaveGroup(engine::Scene& s, const WaveSpec& w);
 
 // For benchmarks only: when above zero, one group of this many enemies, on rings around the
 // player's start, stands in for all nine. Players never see it. A record of the run's context

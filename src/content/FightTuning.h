@@ -80,4 +80,24 @@ inline constexpr engine::Color kMarkerGlow{0.85f, 0.7f, 0.1f, 1};
 // ---- Arena
 inline constexpr float kArenaClearRadius = 12.0f; // units around the start kept free of props
 
+// ---- Gauntlet (GauntletDirector): wave n from 1, each larger and quicker than the last until a
+// limit. The difficulty's blow and pauses are the base the curve starts from.
+inline constexpr int kGauntletFirstEnemies = 2;            // enemies in wave 1
+inline constexpr int kGauntletEnemiesPerWave = 1;          // enemies more per wave
+inline constexpr int kGauntletMaxEnemies = 8;              // enemies: what the ring holds 4 units apart
+inline constexpr float kGauntletPauseFactorPerWave = 0.9f; // x per wave on the pauses between attack turns
+inline constexpr float kGauntletMinPauseScale = 0.35f;     // of the difficulty's pauses, reached at wave 11
+inline constexpr int kGauntletDamageStepWaves = 2;         // waves per hit point more on each blow
+inline constexpr int kGauntletMaxExtraDamage = 5;          // hit points at most on top of the difficulty's
+inline constexpr float kGauntletFirstAttackSpeed = 8.0f;   // units/s of the run at the player, wave 1
+inline constexpr float kGauntletAttackSpeedPerWave = 0.5f; // units/s more per wave
+inline constexpr float kGauntletMaxAttackSpeed = 12.0f;    // units/s, reached at wave 9
+inline constexpr int kGauntletEnemyHealth = 3;             // hits to knock one out
+inline constexpr int kGauntletHealPerWave = 10;            // hit points back after a cleared wave (of 25)
+inline constexpr float kGauntletWaveBreak = 2.5f;          // s of game time before the next wave
+inline constexpr float kGauntletRingRadius = 6.0f;         // units from the player to a new wave
+inline constexpr float kGauntletArcPerEnemy = 45.0f;       // degrees of the ring each enemy takes
+inline constexpr int kGauntletPointsPerKnockOut = 10;      // score
+inline constexpr int kGauntletPointsPerWave = 50;          // score per wave cleared
+
 } // namespace rumbo::content::FightTuning

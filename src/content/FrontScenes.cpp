@@ -27,6 +27,7 @@
 #include "feedback/LoadingTip.h"
 #include "feedback/SaveNotice.h"
 #include "game/FighterShop.h"
+#include "game/GauntletScores.h"
 #include "game/InitialLoading.h"
 #include "game/LoadingInstance.h"
 #include "game/LoadingScreen.h"
@@ -212,6 +213,24 @@ void BuildMainMenu(engine::Scene& s) {
     menu->playButton = MakeButton(root, "playButton", "PLAY", {{0.5f, 0.42f}, {360, 110}}, Palette::primary,
                                   Key::Enter, engine::GamepadButton::South, 52);
     menu->playButton->onClick.AddListener([menu] { menu->ButtonClick("playButton"); });
+    // The second mode, beside the first: left of it on a wide screen, under it upright.
+    const Place gauntletWide{{0.22f, 0.42f}, {300, 96}};
+    menu->gauntletButton = MakeButton(root, "gauntletButton", "", gauntletWide, Palette::danger, Key::G,
+                                      engine::GamepadButton::West, 38);
+    // A fixed caption, kept out of the trace, which follows what the level cycle decides; under it
+    // the best gauntlet kept, once there is one.
+    const int64_t gauntletBest = GauntletScores::Best(engine::Engine::Current().store());
+    MakeCueLabel(menu->gauntletButton->sceneObject(), "gauntletButtonCaption", "GAUNTLET",
+                 Place{{0.5f, 0.5f}, {300, 56}, {0, gauntletBest > 0 ? 11.0f : 0.0f}},
+                 gauntletBest > 0 ? 34 : 38, Palette::text, true);
+    if (gauntletBest > 0)
+        MakeCueLabel(menu->gauntletButton->sceneObject(), "gauntletBestText",
+                     "BEST " + std::to_string(gauntletBest), Place{{0.5f, 0.5f}, {300, 28}, {0, -22}}, 22,
+                     Palette::gold, true);
+    auto* gauntletPlace = menu->gauntletButton->sceneObject()->AddComponent<PortraitPlacement>();
+    gauntletPlace->landscape = gauntletWide;
+    gauntletPlace->portrait = Place{{0.5f, 0.333f}, {300, 80}};
+    menu->gauntletButton->onClick.AddListener([menu] { menu->ButtonClick("gauntletButton"); });
     // The level the play button starts.
     engine::Text* nextLevel =
         MakeCueLabel(root, "nextLevelText",
@@ -233,7 +252,7 @@ void BuildMainMenu(engine::Scene& s) {
     // built when first opened, stays out of the trace: a run that never shops records what it
     // did before there was a shop.
     engine::Button* shop = MakeButton(root, "fighterButton", "", {{0.5f, 0.5f}, {220, 64}}, Palette::calm,
-                                      Key::F, engine::GamepadButton::West);
+                                      Key::F, engine::GamepadButton::RightShoulder);
     MakeCueLabel(shop->sceneObject(), "fighterButtonCaption", "FIGHTER", {{0.5f, 0.5f}, {220, 64}}, 30,
                  Palette::text, true);
     auto* placement = showcase->AddComponent<MenuStage>();

@@ -9,6 +9,7 @@
 #include "content/FightTuning.h"
 #include "content/FighterControllers.h"
 #include "content/FighterRig.h"
+#include "content/GauntletScene.h"
 #include "content/MeshKit.h"
 #include "content/Sounds.h"
 #include "content/Textures.h"
@@ -47,6 +48,7 @@
 #include "feedback/TrailAnchor.h"
 #include "game/DamageScreenController.h"
 #include "game/GameManager.h"
+#include "game/GameMode.h"
 #include "game/MenuManager.h"
 #include "game/PauseOnLeave.h"
 #include "game/PlayOptions.h"
@@ -412,7 +414,9 @@ void BuildGamePlay(engine::Scene& s) {
     player.health->healthBar = ui.healthBar;
     BindFightCues(ui, combat, player.health, player.movement);
 
-    EnemyGroupTable groups = BuildEnemyGroups(s);
+    // A gauntlet brings its own waves instead of the level groups.
+    const bool gauntlet = GameMode::Gauntlet();
+    EnemyGroupTable groups = gauntlet ? EnemyGroupTable{} : BuildEnemyGroups(s);
 
     // Last, so that when it wakes (after the whole scene is built) every group exists.
     SceneObject* managerObject = s.CreateObject("GameManager");
@@ -448,6 +452,7 @@ void BuildGamePlay(engine::Scene& s) {
     }
     WireFightInterface(ui, game, player.health, player.input);
     ui.hints->game = game;
+    if (gauntlet) BuildGauntlet(s, ui, game, combat, player.health, player.object);
 }
 
 } // namespace rumbo::content

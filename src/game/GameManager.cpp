@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchField.h"
 #include "game/DamageScreenController.h"
+#include "game/GauntletDirector.h"
 #include "game/MenuManager.h"
 #include "game/RunSettings.h"
 #include "monetisation/Instance.h"
@@ -45,7 +46,7 @@ MX_Manager* Analytics() {
 } // namespace
 
 void GameManager::Awake() {
-    SetupEnemy();
+    if (!gauntlet) SetupEnemy();
     // Only after the activation: the director of the chosen group is the first one active.
     enemyManager = engine::Engine::Current().FindFirstObjectOfType<EnemyManager>();
 }
@@ -104,6 +105,7 @@ void GameManager::SetupButtons() {
 
 void GameManager::SetupLevelText() {
     levelIndex = static_cast<int32_t>(engine::Engine::Current().store().GetInRange(kLevelKey, 0, kMaxCount));
+    if (gauntlet) return;
     levelText->SetText("LEVEL " + std::to_string(int64_t{levelIndex} + 1));
     if (auto* analytics = Analytics()) analytics->TriggerMissionStart(levelIndex);
 }
@@ -143,6 +145,7 @@ void GameManager::SaveCoins() {
 }
 
 engine::Routine GameManager::LevelComplete(float time) {
+    if (gauntlet) co_return; // a cleared wave is no won level: the director sends the next one
     co_await engine::WaitForSeconds(time);
     // One result per level: a second win sequence (or a win after the loss panel) would store
     // the coins and the level twice.
@@ -173,6 +176,10 @@ engine::Routine GameManager::LevelFailed(float time) {
         co_return;
     }
     resultShown_ = true;
+    if (gauntlet) {
+        gauntlet->RunOver();
+        co_return;
+    }
     levelFailedPanel->SetActive(true);
     if (auto* analytics = Analytics()) analytics->TriggerMissionFailed(levelIndex);
     RunResults::LevelFinished(

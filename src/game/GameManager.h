@@ -23,6 +23,7 @@ class CombatScript;
 class DamageScreenController;
 class EnemyManager;
 class FixRotations;
+class GauntletDirector;
 class MovementInput;
 
 // The controller of one level in the gameplay scene: picks the enemy group for the environment,
@@ -65,6 +66,9 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> enemyLevels1;
     std::vector<engine::Ref<engine::SceneObject>> enemyLevels2;
     std::vector<engine::Ref<engine::SceneObject>> enemyLevels3;
+    // Set in a gauntlet only: its director brings the enemies and takes the fight's end; the
+    // level's texts, analytics and stored Level are left alone.
+    engine::Ref<GauntletDirector> gauntlet;
 
     // Starts the fight (first touch).
     void PlayGame();

@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
+#include "game/GameMode.h"
 #include "game/LoadingScreen.h"
 #include "monetisation/Instance.h"
 #include "monetisation/MX_Manager.h"
@@ -60,8 +61,20 @@ void MenuManager::Start() {
     int index = e.random.Range(0, 3);
     std::string chosen = loadEnvironment[index];
     engine::Ref<LoadingScreen> screen = loadingScreen;
-    playButton->onClick.AddListener([screen, chosen] { screen->LoadGame(chosen); });
+    playButton->onClick.AddListener([screen, chosen] {
+        GameMode::Choose(GameMode::Kind::Level);
+        screen->LoadGame(chosen);
+    });
     sceneName = chosen;
+    if (gauntletButton) {
+        // Drawn at the press, not now: a visit of the menu that plays a level draws what it always did.
+        gauntletButton->onClick.AddListener([screen, environments = loadEnvironment] {
+            GameMode::Choose(GameMode::Kind::Gauntlet);
+            sceneName = environments[engine::Engine::Current().random.Range(
+                0, static_cast<int>(environments.size()))];
+            screen->LoadGame(sceneName);
+        });
+    }
 
     // 3. Back from a level: the next one starts at once, with an environment drawn anew.
     if (menuLoad) {

@@ -30,6 +30,8 @@ class MenuManager : public engine::Component {
 public:
     engine::Ref<engine::AudioSource> audioSource;
     engine::Ref<engine::Button> playButton;
+    // Starts a gauntlet in an environment drawn at the press; none in a menu without the mode.
+    engine::Ref<engine::Button> gauntletButton;
     std::shared_ptr<const engine::AudioClip> buttonClipSound;
     std::vector<std::string> loadEnvironment{"Environment1", "Environment2", "Environment3"};
     std::vector<std::shared_ptr<engine::Material>> skyboxes;

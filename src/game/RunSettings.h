@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/RunContext.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@ struct RunSettings {
     static RunSettings& Current() { return engine::RunContext::Current<RunSettings>(); }
 };
 
-// The levels this run has finished (won or lost), in order: the harness stops after --levels and
-// prints each one.
+// The levels and gauntlets this run has finished, in order: the harness stops after --levels
+// (a gauntlet counts as one) and prints each one.
 struct RunResults {
     struct Level {
         std::string environment;
@@ -26,11 +27,25 @@ struct RunResults {
         int coins = 0;       // of the level
         int storedLevel = 0; // the level the save holds afterwards
     };
+    struct Gauntlet {
+        std::string environment;
+        int wave = 0; // the wave the player fell in
+        int knockOuts = 0;
+        int64_t score = 0;
+        int coins = 0;
+    };
     std::vector<Level> levels;
+    std::vector<Gauntlet> gauntlets;
+
+    size_t finished() const { return levels.size() + gauntlets.size(); }
 
     static RunResults& Current() { return engine::RunContext::Current<RunResults>(); }
     static void LevelFinished(const std::string& environment, bool won, int coins, int storedLevel) {
         Current().levels.push_back({environment, won, coins, storedLevel});
+    }
+    static void GauntletFinished(const std::string& environment, int wave, int knockOuts, int64_t score,
+                                 int coins) {
+        Current().gauntlets.push_back({environment, wave, knockOuts, score, coins});
     }
 };
 

@@ -53,6 +53,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(o.dataDirGiven);
     EXPECT_FALSE(o.verbose);
     EXPECT_TRUE(Parse({"--verbose"}).options.verbose);
+    EXPECT_EQ(o.mode, "level");
+    EXPECT_EQ(Parse({"--mode", "gauntlet"}).options.mode, "gauntlet");
     EXPECT_FALSE(Parse({}).options.dataDirGiven);
     // The log lives beside the save when a data directory is given.
     EXPECT_EQ(o.logFile, std::filesystem::absolute(dir) / "rumbo.log");
@@ -70,6 +72,7 @@ TEST(CommandLine, BadArgumentsAreOneLineErrorsWithStatusTwo) {
         {"--window", "big"},
         {"--max-fps", "-3"},
         {"--quality", "ultra"},
+        {"--mode", "survival"},
         {"--level", "Environment9"},
         {"--screenshot", "x.png"},
         {"--level", "Environment1", "--scene", "GamePlay"},

@@ -39,6 +39,13 @@ TEST(EnemyEvent, ListenerOfADestroyedOwnerIsSkipped) {
     ev.Invoke(nullptr);
     EXPECT_EQ(ownerCalls, 1);
     EXPECT_EQ(freeCalls, 2);
+    // Gone for good with the next owner's listener: enemies that come and go leave no trail.
+    auto* next = e.CreateObject("NextEnemy")->AddComponent<engine::Component>();
+    ev.AddListener(next, [&](EnemyScript*) { ++ownerCalls; });
+    EXPECT_EQ(ev.ListenerCount(), 2u);
+    ev.Invoke(nullptr);
+    EXPECT_EQ(ownerCalls, 2);
+    EXPECT_EQ(freeCalls, 3);
 }
 
 TEST(EnemyEvent, ListenerAddedDuringARaiseWaitsForTheNextOne) {

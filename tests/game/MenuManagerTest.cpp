@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/GameMode.h"
 #include "game/LoadingScreen.h"
 #include "support/Frames.h"
 
@@ -54,6 +55,7 @@ struct MenuFixture : ::testing::Test {
         menu->audioSource->playOnAwake = false;
         menu->buttonClipSound = AudioClip::FromFloat("click", std::vector<float>(441, 0.1f), 44100);
         menu->playButton = s.CreateObject("playButton")->AddComponent<Button>();
+        menu->gauntletButton = s.CreateObject("gauntletButton")->AddComponent<Button>();
         menu->coinsText = s.CreateObject("coinsText")->AddComponent<Text>();
         SceneObject* bg = s.CreateObject("mainMenuBg");
         menu->mainMenuBg = bg->AddComponent<AudioSource>();
@@ -98,6 +100,32 @@ TEST_F(MenuFixture, FirstVisitShowsCoinsAndWaitsForThePlayButton) {
     ASSERT_EQ(e.loadedScenes().size(), 2u);
     EXPECT_EQ(e.loadedScenes()[0]->name(), "GamePlay");
     EXPECT_EQ(e.loadedScenes()[1]->name(), chosen);
+}
+
+TEST_F(MenuFixture, GauntletDrawsItsEnvironmentAtThePressAndPlayGoesBackToLevels) {
+    OpenMenu();
+    menu->gauntletButton->onClick.Invoke();
+    EXPECT_TRUE(rumbo::GameMode::Gauntlet());
+    const std::string gauntletChoice = MenuManager::sceneName;
+    Frames(130);
+    ASSERT_EQ(e.loadedScenes().size(), 2u);
+    EXPECT_EQ(e.loadedScenes()[0]->name(), "GamePlay");
+    EXPECT_EQ(e.loadedScenes()[1]->name(), gauntletChoice);
+
+    // Back from the gauntlet (AGAIN, RESTART): the menu starts another one at once.
+    MenuManager::menuLoad = true;
+    menu = nullptr;
+    OpenMenu();
+    EXPECT_TRUE(rumbo::GameMode::Gauntlet());
+    Frames(130);
+    ASSERT_EQ(e.loadedScenes().size(), 2u);
+    EXPECT_EQ(e.loadedScenes()[0]->name(), "GamePlay");
+
+    // Through the menu to PLAY: a level again.
+    menu = nullptr;
+    OpenMenu();
+    menu->playButton->onClick.Invoke();
+    EXPECT_FALSE(rumbo::GameMode::Gauntlet());
 }
 
 TEST_F(MenuFixture, CoinsAfterAWinAreTheStoredTotal) {
