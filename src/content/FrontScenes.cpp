@@ -28,6 +28,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/GameManager.h"
 #include "game/InitialLoading.h"
 #include "game/LoadingInstance.h"
 #include "game/LoadingScreen.h"
@@ -196,7 +197,9 @@ void BuildMainMenu(engine::Scene& s) {
     menu->playButton->onClick.AddListener([menu] { menu->ButtonClick("playButton"); });
     // The level the play button starts.
     MakeCueLabel(root, "nextLevelText",
-                 "LEVEL " + std::to_string(engine::Engine::Current().store().GetInt("Level") + 1),
+                 "LEVEL " + std::to_string(engine::Engine::Current().store().GetInRange(
+                                               GameManager::kLevelKey, 0, GameManager::kMaxCount) +
+                                           1),
                  {{0.5f, 0.545f}, {360, 50}}, 34, Palette::text, true);
     // The coins keep clear of the banner that comes a second later (and of a notch).
     engine::SceneObject* frame = s.CreateObject("menuFrame", root);

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 
 namespace rumbo::contenttest {
@@ -368,6 +370,35 @@ TEST(FightCues, LoadingTipsGoRoundWithoutTheGamesRandomNumbers) {
     EXPECT_EQ(seen.size(), tips.size());
     EXPECT_EQ(content::LoadingTip::TipFor(0, 1), content::LoadingTip::TipFor(1, 0));
     EXPECT_FALSE(content::LoadingTip::TipFor(-3, 0).empty());
+}
+
+// A save another build or program wrote may hold any integer (a REAL of 1e300 reads as the
+// largest): the menu, the loading tip and the fight all read it held to what the game counts.
+TEST(FightCues, AStoredLevelBeyondWhatTheGameCountsReadsAlikeOnTheMenuTheTipAndTheFight) {
+    FightLevel::Switches switches;
+    engine::Engine e;
+    e.store().SetInt(GameManager::kLevelKey, std::numeric_limits<int64_t>::max());
+    ASSERT_EQ(content::Start(e, {"MainMenu", ""}), "");
+    e.Step(kFrame);
+    const std::string label = "LEVEL " + std::to_string(GameManager::kMaxCount + 1);
+    auto textOf = [&](const char* name) {
+        engine::SceneObject* o = e.Find(name);
+        return o ? o->GetComponent<engine::Text>()->text() : std::string("(none)");
+    };
+    EXPECT_EQ(textOf("nextLevelText"), label);
+    e.GetService<engine::ScriptedInput>().Push(R"({"do":"click","target":"playButton"})");
+    bool tipShown = false;
+    for (int i = 0; i < 600 && !e.FindFirstObjectOfType<GameManager>(); ++i) {
+        e.Step(kFrame);
+        if (engine::SceneObject* tip = e.Find("loadingTip"); tip && tip->activeInHierarchy() && !tipShown) {
+            EXPECT_EQ(textOf("loadingTip"), content::LoadingTip::TipFor(GameManager::kMaxCount, 0));
+            tipShown = true;
+        }
+    }
+    EXPECT_TRUE(tipShown);
+    ASSERT_NE(e.FindFirstObjectOfType<GameManager>(), nullptr);
+    e.Step(kFrame);
+    EXPECT_EQ(textOf("levelText"), label);
 }
 
 } // namespace
