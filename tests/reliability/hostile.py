@@ -12,7 +12,8 @@ Cases (each judged by exit status, stderr, trace and save.db):
             --screenshot on /dev/null and a FIFO (refused, left as they are); status 2, one line
   outputs   a trace that cannot be written past a file-size limit ends the run with status 1 and
             one line, every record whole; `ulimit -f` under the save is a full disk, not SIGXFSZ;
-            the console's reader gone (`2>&1 | head -c 100`) ends the console, not the game
+            the console's reader gone (`2>&1 | head -c 100`) ends the console, not the game; the X
+            server killed under a windowed run ends it as a closed window (needs Xvfb)
   moved     the data directory deleted mid-run (realtime): the notice shows, the directory and
             the save come back holding the progress the game held
   words     HOME unset for a user the password database does not know (refused, naming
@@ -273,7 +274,45 @@ def check_outputs(rumbo, work):
     res.expect(not list(data.glob("*-wal")), "console gone: the store was not closed")
     res.expect(harness.check_store(data / "save.db").get("Level") == 1, "console gone: the level was not stored")
     harness.figure("console reader gone: exit status", proc.returncode)
+    check_display_gone(rumbo, work, res)
     return res
+
+
+def check_display_gone(rumbo, work, res):
+    """A windowed run whose X server dies mid-fight ends as a closed window does."""
+    if not shutil.which("Xvfb"):
+        res.skipped.append("X server gone: no Xvfb here")
+        return
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        display = f.readline().strip()
+    data = work / "display-gone"
+    trace = work / "display-gone.jsonl"
+    env = dict(os.environ, DISPLAY=f":{display}")
+    cmd = [str(rumbo), "--data-dir", str(data), "--trace", str(trace), "--autoplay", "--levels", "50", "--max-fps", "60"]
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        if res.expect(wait_for(trace, b'"name":"GamePlay","op":"activate"', proc, limit=60),
+                      "X server gone: the fight never started"):
+            xvfb.kill()
+        _, err = proc.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        _, err = proc.communicate()
+        res.failures.append("X server gone: the game did not end")
+    finally:
+        if xvfb.poll() is None:
+            xvfb.kill()
+        xvfb.wait()
+    records = harness.read_trace(trace)
+    end = records[-1] if records else {}
+    res.expect(proc.returncode == 0, f"X server gone: exit status {proc.returncode}: {err[-400:]}")
+    res.expect(end.get("reason") == "window-closed", f"X server gone: the trace ends with {end}")
+    res.expect(not list(data.glob("*-wal")), "X server gone: the store was not closed")
+    harness.figure("X server gone mid-fight: exit status / end", f"{proc.returncode} / {end.get('reason')}")
 
 
 def check_moved(rumbo, work):
