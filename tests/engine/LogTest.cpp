@@ -159,6 +159,10 @@ TEST(LogFile, ARotationThatCannotRenameCutsNothingAndTheFileStopsAtItsBound) {
 }
 
 TEST(LogFile, AFileThatCannotBeOpenedAgainAfterRotatingIsLeftAloneForTheLaunch) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP()
+        << "without a free descriptor the sanitizers cannot check memory (they test it through a pipe)";
+#endif
     LogDir d;
     std::filesystem::create_directories(d.dir);
     // In a child: with no descriptor to be had (as with no inode left), the new file cannot be
