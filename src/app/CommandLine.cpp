@@ -9,25 +9,94 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <limits>
 #include <regex>
+#include <vector>
 
 namespace app {
 namespace {
 
+// $HOME, else the home the password database gives the user; empty when neither names one (a
+// save must not land in whatever directory the game was started from).
 std::filesystem::path HomeDir() {
     const char* h = std::getenv("HOME");
-    return h && *h ? std::filesystem::path(h) : std::filesystem::current_path();
+    if (h && *h && std::filesystem::path(h).is_absolute()) return h;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return pw->pw_dir;
+    return {};
 }
 
 std::filesystem::path XdgDir(const char* var, const char* fallback) {
     const char* v = std::getenv(var);
     if (v && *v && std::filesystem::path(v).is_absolute()) return std::filesystem::path(v) / "rumbo";
-    return HomeDir() / fallback / "rumbo";
+    const std::filesystem::path home = HomeDir();
+    return home.empty() ? home : home / fallback / "rumbo";
+}
+
+// A seed as a person writes it: decimal digits, 0 to 2^64-1. Signs, exponents and values past the
+// top would wrap or saturate, and two different seeds would replay one run.
+bool ParseSeed(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+bool Within(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    // A trailing separator leaves an empty last element.
+    return o == outer.end() || (std::next(o) == outer.end() && o->empty());
+}
+
+// Why the run may not write its output to `path`, or empty: outputs never go over the game's own
+// files (its directories, under any spelling or link, and hard links into them) nor the files the
+// run reads, and only to a regular file or a new one (a FIFO would block the open for ever, a
+// device would take the write or be replaced by it).
+std::string NotAnOutput(const std::filesystem::path& path, const std::vector<std::filesystem::path>& ownDirs,
+                        const std::vector<std::filesystem::path>& readFiles) {
+    if (std::string why = engine::BoundedFile::NotRegular(path); !why.empty()) return why;
+    std::error_code ec;
+    const auto real = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    struct stat target {};
+    const bool exists = ::stat(path.c_str(), &target) == 0;
+    auto same = [&](const std::filesystem::path& other) {
+        struct stat st {};
+        return exists && ::stat(other.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+               st.st_ino == target.st_ino;
+    };
+    for (const auto& dir : ownDirs) {
+        std::error_code dec;
+        const auto realDir = std::filesystem::weakly_canonical(dir, dec);
+        if (!dec && !ec && Within(real, realDir)) return "is inside the game's directory " + dir.string();
+        if (!exists) continue;
+        for (auto it = std::filesystem::directory_iterator(dir, dec);
+             !dec && it != std::filesystem::directory_iterator(); it.increment(dec))
+            if (same(it->path())) return "is the game's file " + it->path().string();
+    }
+    for (const auto& file : readFiles)
+        if (!file.empty() && same(file)) return "is the file " + file.string() + " the run reads";
+    return {};
+}
+
+// Creates the output file now, so that a path that cannot be written is a bad argument rather than
+// a run that ends later. Non-blocking: the path may have become a FIFO since it was checked.
+std::string CannotCreate(const std::filesystem::path& path) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return {};
 }
 
 // A file the run will read: there, a regular file, readable and not beyond what its loader takes
@@ -94,7 +163,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--verbose", o.verbose, "Info lines of the log on the console too");
     app.add_flag("--dev", o.dev, "Development facilities: debug keys, scene reload, overlay");
     auto* dataDirOption = app.add_option("--data-dir", dataDir, "Where the save file, log and analytics go");
-    app.add_option("--seed", o.seed, "Seed of the random generator (a seed replays a run)");
+    std::string seed;
+    auto* seedOption = app.add_option(
+        "--seed", seed, "Seed of the random generator, 0 to 18446744073709551615 (a seed replays a run)");
     app.add_option("--fixed-dt", o.fixedDt, "Seconds per frame of the fixed clock (headless, --fixed-step)")
         ->check(Number(1e-4, 0.1));
     app.add_option("--time-limit", timeLimit, "End after this many seconds of unscaled time")
@@ -152,12 +223,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return r;
     }
 
-    auto fail = [&](const std::string& msg) {
+    auto fail = [&](std::string msg) {
         r.kind = ParseResult::Kind::Error;
         r.exitCode = 2;
+        // A value quoted back may hold a line break or an escape; the contract is one plain line.
+        for (auto& ch : msg)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
         r.message = "rumbo: " + msg + " (see rumbo --help)";
         return r;
     };
+
+    if (seedOption->count() > 0 && !ParseSeed(seed, o.seed))
+        return fail("--seed must be a whole number from 0 to 18446744073709551615, not '" + seed + "'");
 
     if (!window.empty()) {
         std::smatch m;
@@ -183,7 +260,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     o.screenshotAt = screenshotAt < 0 ? 0 : screenshotAt;
     if (dataDir.empty()) {
         o.dataDir = DefaultDataDir();
-        o.logFile = DefaultLogDir() / "rumbo.log";
+        if (o.dataDir.empty())
+            return fail(
+                "no home directory to keep the save in (HOME is not set); name one with --data-dir DIR");
+        const std::filesystem::path logDir = DefaultLogDir();
+        o.logFile = (logDir.empty() ? o.dataDir : logDir) / "rumbo.log";
     } else {
         o.dataDir = std::filesystem::absolute(dataDir);
         o.logFile = o.dataDir / "rumbo.log";
@@ -193,10 +274,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::filesystem::create_directories(o.dataDir, ec);
     if (!std::filesystem::is_directory(o.dataDir, ec))
         return fail("cannot use data directory " + o.dataDir.string());
-    if (!traceFile.empty()) {
-        std::ofstream probe(traceFile, std::ios::app);
-        if (!probe) return fail("cannot write trace file " + traceFile);
+    const std::vector<std::filesystem::path> ownDirs = {o.dataDir, o.logFile.parent_path()};
+    const std::vector<std::filesystem::path> readFiles = {o.inputFile, o.remoteConfig, o.sdkConfig};
+    for (const auto& [option, file] :
+         {std::pair{"--trace", traceFile}, std::pair{"--screenshot", screenshot}}) {
+        if (file.empty()) continue;
+        if (std::string why = NotAnOutput(file, ownDirs, readFiles); !why.empty())
+            return fail(std::string(option) + " " + file + ": " + why);
     }
+    if (!traceFile.empty())
+        if (std::string why = CannotCreate(traceFile); !why.empty())
+            return fail("cannot write trace file " + traceFile + " (" + why + ")");
     return r;
 }
 

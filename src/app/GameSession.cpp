@@ -83,6 +83,10 @@ GameSession::GameSession(const RunOptions& options) : options_(options) {
         script.onQuit = [this] { Quit(EndReason::Quit); };
     }
 
+    if (trace_ && !trace_->failure().empty()) {
+        Fail(trace_->failure());
+        return;
+    }
     std::string err = rumbo::content::Start(e, {options_.scene, options_.level});
     if (!err.empty()) Fail(err);
 }
@@ -113,6 +117,8 @@ std::string GameSession::endReasonText() const {
         return "signal";
     case EndReason::Error:
         return "error: " + failure_;
+    case EndReason::OutputFailed:
+        return "output-failed: " + failure_;
     }
     return "shutdown";
 }
@@ -137,6 +143,13 @@ void GameSession::Quit(EndReason reason) {
 void GameSession::Frame(double dt) {
     if (Finished()) return;
     engine_->Step(dt);
+    if (trace_ && !trace_->failure().empty()) {
+        // Said at error level: the console shows it whatever --verbose says.
+        engine::Log::Error("Run stopped: " + trace_->failure());
+        failure_ = trace_->failure();
+        Quit(EndReason::OutputFailed);
+        return;
+    }
     const auto& results = engine_->GetService<engine::RunContext>().Get<rumbo::RunResults>();
     for (; extras_->levelsPrinted < results.levels.size(); ++extras_->levelsPrinted) {
         if (!options_.printLevels) continue;

@@ -25,6 +25,7 @@ enum class EndReason {
     WindowClosed, // the player closed the window or the page
     Signal,       // SIGTERM, SIGINT or SIGHUP
     Error,        // a bad file or setting: one line on stderr, exit status 2
+    OutputFailed, // the trace could not be written (a full disk): one line on stderr, exit status 1
 };
 
 // One run of the game, whatever drives its frames: sets up the log, the engine, the save store,
@@ -46,18 +47,18 @@ public:
     // Quit was called; endReason says which.
     bool Finished() const override { return endReason_ != EndReason::None; }
     void CloseRequested() override { Quit(EndReason::WindowClosed); }
-    int ExitStatus() const override { return failed() ? 2 : 0; }
+    int ExitStatus() const override { return failed() ? 2 : endReason_ == EndReason::OutputFailed ? 1 : 0; }
 
     EndReason endReason() const { return endReason_; }
     // As the trace writes it: "time-limit", "levels", "quit", "player-quit", "window-closed", "signal",
-    // "error: <message>"; "shutdown" while still running.
+    // "error: <message>", "output-failed: <message>"; "shutdown" while still running.
     std::string endReasonText() const;
     // The first reason given wins.
     void Quit(EndReason reason);
     // Ends the run before it starts with a one-line message (exit status 2).
     void Fail(const std::string& message);
     bool failed() const { return endReason_ == EndReason::Error; }
-    // The one-line message of a failed run.
+    // The one-line message of a failed run (Error or OutputFailed).
     const std::string& failure() const { return failure_; }
 
 private:

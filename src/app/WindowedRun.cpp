@@ -44,8 +44,9 @@ int RunWindowed(const RunOptions& options, std::string& why) {
         status = game.Run();
     }                 // the game, then the session (and with it the engine and its sound device)
     renderer.reset(); // GL objects go while the context is still there
+    const bool lost = window->displayLost();
     window.reset();
-    SDL_Quit();
+    if (!lost) SDL_Quit(); // see ~Window
     return status;
 }
 

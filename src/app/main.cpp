@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ int main(int argc, char** argv) {
     // In a page the arguments are the URL's parameters, and the page is the only front-end.
     return app::RunWeb({args.begin() + std::min<size_t>(1, args.size()), args.end()});
 #else
+    // A console or trace whose reader went away (`| head`), or a file at the size limit of `ulimit
+    // -f`, is a failed write to handle, not a reason to die without saving: the log stops writing
+    // to the console, the trace ends, the store keeps the write for later as on a full disk.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     app::ParseResult parsed = app::ParseCommandLine(args);
     if (parsed.kind == app::ParseResult::Kind::Exit) {
         std::fputs(parsed.message.c_str(), stdout);

@@ -27,6 +27,7 @@
 #include "feedback/LoadingTip.h"
 #include "feedback/SaveNotice.h"
 #include "game/FighterShop.h"
+#include "game/GameManager.h"
 #include "game/GauntletScores.h"
 #include "game/InitialLoading.h"
 #include "game/LoadingInstance.h"
@@ -234,7 +235,9 @@ void BuildMainMenu(engine::Scene& s) {
     // The level the play button starts.
     engine::Text* nextLevel =
         MakeCueLabel(root, "nextLevelText",
-                     "LEVEL " + std::to_string(engine::Engine::Current().store().GetInt("Level") + 1),
+                     "LEVEL " + std::to_string(engine::Engine::Current().store().GetInRange(
+                                                   GameManager::kLevelKey, 0, GameManager::kMaxCount) +
+                                               1),
                      {{0.5f, 0.545f}, {360, 50}}, 34, Palette::text, true);
     auto* nextLevelPlace = nextLevel->sceneObject()->AddComponent<PortraitPlacement>();
     nextLevelPlace->landscape = {{0.5f, 0.545f}, {360, 50}};

@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 namespace engine {
@@ -22,6 +23,7 @@ struct LogState {
     bool console = true;
     std::thread::id mainThread = std::this_thread::get_id();
     MainThreadQueue* mainQueue = nullptr;
+    bool consoleLost = false; // a write to it failed (its reader went away): never tried again
 };
 
 LogState& State() {
@@ -52,13 +54,60 @@ spdlog::level::level_enum ToSpd(LogLevel l) {
     return spdlog::level::info;
 }
 
+bool NeedsTidying(std::string_view msg) {
+    if (msg.size() > Log::kMaxLineBytes) return true;
+    return std::any_of(msg.begin(), msg.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+// One line of bounded size: control characters are escaped (a line break in a logged value, a
+// directory named with one, would forge a line of its own), and a line past kMaxLineBytes is
+// cut at a character's boundary and says by how much.
+std::string Tidy(std::string_view msg) {
+    size_t keep = msg.size();
+    if (keep > Log::kMaxLineBytes) {
+        keep = Log::kMaxLineBytes;
+        while (keep > 0 && (static_cast<unsigned char>(msg[keep]) & 0xC0) == 0x80)
+            --keep;
+    }
+    std::string out;
+    out.reserve(keep + 32);
+    static const char* kHex = "0123456789abcdef";
+    for (size_t i = 0; i < keep; ++i) {
+        const auto c = static_cast<unsigned char>(msg[i]);
+        if (c >= 0x20 && c != 0x7f) {
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (keep < msg.size()) out += fmt::format(" [... {} more bytes]", msg.size() - keep);
+    return out;
+}
+
 } // namespace
 
-void Log::Write(LogLevel level, std::string_view msg) {
+void Log::Write(LogLevel level, std::string_view raw) {
+    std::string tidied;
+    if (NeedsTidying(raw)) tidied = Tidy(raw);
+    const std::string_view msg = tidied.empty() ? raw : tidied;
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (!s.logger) s.logger = MakeConsoleLogger();
     s.logger->log(ToSpd(level), "{}", msg);
+    if (!s.consoleLost && std::ferror(stderr)) {
+        // The console's reader is gone (`rumbo 2>&1 | head`): that output ends, the game does not.
+        s.consoleLost = true;
+        s.logger->sinks()[0]->set_level(spdlog::level::off);
+    }
     for (auto* c : s.captures) {
         std::lock_guard cl(c->mutex_);
         c->lines_.emplace_back(msg);
@@ -94,7 +143,7 @@ void Log::Configure(const std::filesystem::path& logFile, bool console, bool fil
     std::lock_guard lock(s.mutex);
     std::vector<spdlog::sink_ptr> sinks;
     auto con = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-    con->set_level(console ? spdlog::level::info : spdlog::level::warn);
+    con->set_level(s.consoleLost ? spdlog::level::off : console ? spdlog::level::info : spdlog::level::warn);
     sinks.push_back(con);
     auto warn = [&](const std::string& text) {
         con->log(spdlog::details::log_msg("rumbo", spdlog::level::warn, text));
@@ -141,7 +190,7 @@ void Log::SetConsole(bool on) {
     std::lock_guard lock(s.mutex);
     s.console = on;
     if (!s.logger) s.logger = MakeConsoleLogger();
-    s.logger->sinks()[0]->set_level(on ? spdlog::level::info : spdlog::level::warn);
+    if (!s.consoleLost) s.logger->sinks()[0]->set_level(on ? spdlog::level::info : spdlog::level::warn);
 }
 
 void Log::Shutdown() {

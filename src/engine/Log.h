@@ -14,7 +14,8 @@ class MainThreadQueue;
 enum class LogLevel { Debug, Info, Warning, Error };
 
 // The engine log. The game's own lines (the ad manager's progress, the director's count...) go
-// through Info with their exact text. Safe to call from any thread.
+// through Info with their exact text. Safe to call from any thread. Every line stays one line of
+// at most kMaxLineBytes: control characters in it are escaped (\n, \x1b), a longer one is cut.
 class Log {
 public:
     static void Write(LogLevel level, std::string_view msg);
@@ -38,6 +39,7 @@ public:
     // launch's file becomes rumbo.log.1. Call once at start-up. Without it, lines go to the
     // console only.
     static constexpr size_t kFileBytes = 2u << 20;
+    static constexpr size_t kMaxLineBytes = 8u << 10;
     static constexpr size_t kOldFiles = 2;
     static void Configure(const std::filesystem::path& logFile, bool console = true, bool fileDebug = false);
     // Lines below Info are not sent to the console (tests and benchmarks keep them quiet).

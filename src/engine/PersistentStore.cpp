@@ -5,12 +5,15 @@
 #include "engine/Trace.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -21,6 +24,52 @@ constexpr int kBusyWaitMs = 2000;
 constexpr int kRetryBusyWaitMs = 50;
 constexpr double kFirstBackoff = 0.5; // seconds of real time, doubling up to kMaxBackoff
 constexpr double kMaxBackoff = 8.0;
+// How often (seconds of real time) a quiet store looks whether its file is still the one it opened.
+constexpr double kIdentityCheckInterval = 1.0;
+
+// A save is data another program may have written: nothing in its schema (a trigger, a view, a
+// function an index or a default calls) may run when the game reads or writes it.
+void Harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+}
+
+// The connection's last error, with a write past the file-size limit (`ulimit -f`, which SQLite
+// reports as an I/O error) counted as the full disk it is to the player.
+int ErrorCode(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) == SQLITE_IOERR && sqlite3_system_errno(db) == EFBIG) return SQLITE_FULL;
+    return code;
+}
+
+std::string ErrorText(sqlite3* db) {
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_IOERR && sqlite3_system_errno(db) == EFBIG)
+        return "the file is at the size limit of this process";
+    return sqlite3_errmsg(db);
+}
+
+// SQLite's type affinity rules, for the declared type of a column.
+bool IntegerAffinity(const std::string& declared) {
+    std::string t;
+    for (char c : declared)
+        t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t.find("INT") != std::string::npos;
+}
+bool TextAffinity(const std::string& declared) {
+    std::string t;
+    for (char c : declared)
+        t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return !IntegerAffinity(t) &&
+           (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos ||
+            t.find("TEXT") != std::string::npos);
+}
+
+std::string ColumnText(sqlite3_stmt* st, int column) {
+    const unsigned char* t = sqlite3_column_text(st, column);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
 
 // Error codes that say the file's contents are not a store, as opposed to the file being out of
 // reach for now (permissions, a lock held by another process, an I/O error).
@@ -132,8 +181,8 @@ void PersistentStore::Open(bool mayMoveAside) {
             std::error_code ec2;
             if (std::filesystem::exists(side, ec2)) std::filesystem::rename(side, sideAside, ec2);
         }
-        Log::Errorf("Save file {} is not a valid store; moved it to {} and started with an empty store.",
-                    path_.string(), aside.string());
+        Log::Errorf("Save file {} is not a valid store; moved it to {} and started with an empty store ({}).",
+                    path_.string(), aside.string(), lastError_);
     }
     if (OpenFile() != OpenResult::Ok) {
         Close();
@@ -213,9 +262,10 @@ bool PersistentStore::OpenReadOnly() {
     const std::string uri = FileUri(path_);
     for (const std::string& name : {uri + "?mode=ro", uri + "?mode=ro&immutable=1"}) {
         Close();
-        if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-                SQLITE_OK &&
-            ReadTable(disk_)) {
+        if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+            continue;
+        Harden(db_);
+        if (IsForeign().empty() && ReadTable(disk_)) {
             readOnly_ = true;
             return true;
         }
@@ -224,37 +274,80 @@ bool PersistentStore::OpenReadOnly() {
     return false;
 }
 
-bool PersistentStore::IsForeign() {
+std::string PersistentStore::IsForeign() {
     sqlite3_stmt* st = nullptr;
-    bool foreign = false;
-    if (sqlite3_prepare_v2(
-            db_,
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-            "ESCAPE '\\'",
-            -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW)
-            if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != "store")
-                foreign = true;
-    }
-    if (st) sqlite3_finalize(st);
-    if (foreign) return true;
-    // A table named like ours but made by someone else: it must have our two columns.
-    int columns = 0, ours = 0;
-    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(store)", -1, &st, nullptr) == SQLITE_OK) {
+    bool haveStore = false, otherTables = false;
+    std::string storeType, storeSql;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', 'view') AND "
+                           "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                           -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
-            ++columns;
-            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            ours += name == "key" || name == "value";
+            if (sqlite3_stricmp(ColumnText(st, 1).c_str(), "store") != 0) {
+                otherTables = true;
+                continue;
+            }
+            haveStore = true;
+            storeType = ColumnText(st, 0);
+            storeSql = ColumnText(st, 2);
         }
     }
     if (st) sqlite3_finalize(st);
-    return columns > 0 && (columns != 2 || ours != 2);
+    // Tables beside ours are a later build's and are left alone; without ours they are another
+    // program's database, which is not ours to write into.
+    if (!haveStore) return otherTables ? "it holds tables that are not the game's" : "";
+    if (storeType != "table" || sqlite3_strnicmp(storeSql.c_str(), "CREATE VIRTUAL", 14) == 0)
+        return "its \"store\" is a " + (storeType == "table" ? std::string("virtual table") : storeType);
+
+    // Ours has a text key and integer values: any other shape reads back as nothing or takes no
+    // write (a text value column, a key that is not unique, a column our writes cannot fill).
+    bool key = false, value = false, fillable = true;
+    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(store)", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const std::string name = ColumnText(st, 1), type = ColumnText(st, 2);
+            if (sqlite3_stricmp(name.c_str(), "key") == 0)
+                key = TextAffinity(type);
+            else if (sqlite3_stricmp(name.c_str(), "value") == 0)
+                value = IntegerAffinity(type);
+            else if (sqlite3_column_int(st, 3) != 0 && sqlite3_column_type(st, 4) == SQLITE_NULL)
+                fillable = false;
+        }
+    }
+    if (st) sqlite3_finalize(st);
+    if (!key || !value || !fillable)
+        return "its \"store\" table is not the game's (a text key and integer values)";
+
+    std::vector<std::string> uniqueIndexes;
+    if (sqlite3_prepare_v2(db_, "PRAGMA index_list(store)", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (sqlite3_column_int(st, 2) != 0 && sqlite3_column_int(st, 4) == 0)
+                uniqueIndexes.push_back(ColumnText(st, 1));
+    }
+    if (st) sqlite3_finalize(st);
+    bool uniqueKey = false;
+    for (const std::string& index : uniqueIndexes) {
+        if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_index_info(?1)", -1, &st, nullptr) !=
+            SQLITE_OK) {
+            if (st) sqlite3_finalize(st);
+            break;
+        }
+        sqlite3_bind_text(st, 1, index.c_str(), static_cast<int>(index.size()), SQLITE_TRANSIENT);
+        int columns = 0;
+        bool onKey = false;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++columns;
+            onKey = sqlite3_stricmp(ColumnText(st, 0).c_str(), "key") == 0;
+        }
+        sqlite3_finalize(st);
+        uniqueKey |= columns == 1 && onKey;
+    }
+    return uniqueKey ? "" : "its \"store\" table has no unique key";
 }
 
 PersistentStore::OpenResult PersistentStore::OpenFile() {
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : kSideSuffixes) {
         auto p = path_;
         p += suffix;
         if (std::string why = BoundedFile::NotRegular(p); !why.empty()) {
@@ -266,8 +359,8 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
     const bool existed = std::filesystem::exists(path_, ec);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        lastError_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        lastCode_ = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
+        lastError_ = db_ ? ErrorText(db_) : "out of memory";
+        lastCode_ = db_ ? ErrorCode(db_) : SQLITE_NOMEM;
         // A read-only file still lets us read what was saved.
         if (existed && OpenReadOnly()) {
             Failed(Problem::ReadOnly, "the save file is read-only");
@@ -276,6 +369,7 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
         Close();
         return OpenResult::Unreachable;
     }
+    Harden(db_);
     sqlite3_busy_timeout(db_, kBusyWaitMs);
     // quick_check reads every page: a damaged or foreign file fails here rather than mid-game.
     sqlite3_stmt* st = nullptr;
@@ -283,8 +377,8 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
     const bool checked = rc == SQLITE_ROW;
     const bool ok = checked && std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-    const int code = sqlite3_extended_errcode(db_);
-    lastError_ = sqlite3_errmsg(db_);
+    const int code = ErrorCode(db_);
+    lastError_ = checked ? "damaged: " + ColumnText(st, 0) : ErrorText(db_);
     lastCode_ = code;
     if (st) sqlite3_finalize(st);
     if (!ok) {
@@ -298,9 +392,9 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
         }
         return OpenResult::Unreachable;
     }
-    // Another program's database is not ours to write into.
-    if (IsForeign()) {
-        lastError_ = "it holds tables that are not the game's";
+    // Another program's database, or a table of our name that is not ours, is not ours to write into.
+    if (std::string why = IsForeign(); !why.empty()) {
+        lastError_ = why;
         return OpenResult::NotAStore;
     }
 #ifdef __EMSCRIPTEN__
@@ -312,8 +406,8 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
     if (!Exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
-        const int createCode = sqlite3_extended_errcode(db_);
-        lastError_ = sqlite3_errmsg(db_);
+        const int createCode = ErrorCode(db_);
+        lastError_ = ErrorText(db_);
         lastCode_ = createCode;
         // A valid database we may not write to (read-only directory): read what is there.
         if (ReadTable(disk_)) {
@@ -325,13 +419,14 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
         return MeansNotAStore(createCode) ? OpenResult::NotAStore : OpenResult::Unreachable;
     }
     if (!ReadTable(disk_)) {
-        const int readCode = sqlite3_extended_errcode(db_);
-        lastError_ = sqlite3_errmsg(db_);
+        const int readCode = ErrorCode(db_);
+        lastError_ = ErrorText(db_);
         lastCode_ = readCode;
         return MeansNotAStore(readCode) ? OpenResult::NotAStore : OpenResult::Unreachable;
     }
     dataVersion_ = -1;
     Refresh();
+    NoteIdentity();
     return OpenResult::Ok;
 }
 
@@ -484,13 +579,69 @@ void PersistentStore::Poll() {
 }
 
 void PersistentStore::Poll(double now) {
-    if (path_.empty() || (pending_.empty() && problem_ == Problem::None)) return;
+    if (path_.empty()) return;
+    if (now >= nextIdentityCheck_) {
+        nextIdentityCheck_ = now + kIdentityCheckInterval;
+        if (FileWasLost()) LoseFile();
+    }
+    if (pending_.empty() && problem_ == Problem::None) return;
     if (now < nextRetry_) return;
     Flush(true);
 }
 
+std::optional<PersistentStore::FileId> PersistentStore::IdentityOf(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+void PersistentStore::NoteIdentity() {
+#ifndef __EMSCRIPTEN__ // a page's files live in its own memory; nobody else can take them away
+    for (size_t i = 0; i < kSideSuffixes.size(); ++i) {
+        auto p = path_;
+        p += kSideSuffixes[i];
+        identity_[i] = IdentityOf(p);
+    }
+#endif
+}
+
+bool PersistentStore::FileWasLost() const {
+    if (!identity_[0] || !db_ || readOnly_) return false;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+    return FileId{st.st_dev, st.st_ino} != *identity_[0];
+}
+
+void PersistentStore::LoseFile() {
+    // The connection would go on writing to a file nobody can open again. What it held is the
+    // player's progress: carried into the file that is there now, or into a new one.
+    for (const auto& [key, value] : disk_)
+        carried_.emplace(key, value);
+    Close();
+    // SQLite leaves the lost file's write-ahead log behind when its file was renamed or removed;
+    // read with the file that is there now, its pages would be laid over that file's own.
+    for (size_t i = 1; i < kSideSuffixes.size(); ++i) {
+        auto p = path_;
+        p += kSideSuffixes[i];
+        std::error_code ec;
+        if (identity_[i] && IdentityOf(p) == identity_[i]) std::filesystem::remove(p, ec);
+    }
+    identity_ = {};
+    Failed(Problem::Other, "it was deleted or replaced while the game ran");
+}
+
+void PersistentStore::CarryOver() {
+    for (const auto& [key, value] : carried_) {
+        if (disk_.count(key)) continue; // the file there now has its own value: ours go on top
+        auto& ops = pending_[key];
+        ops.insert(ops.begin(), Op{Op::Kind::Set, value});
+    }
+    carried_.clear();
+}
+
 bool PersistentStore::Flush(bool retrying) {
     if (path_.empty()) return true;
+    if (FileWasLost()) LoseFile();
     if (!db_ || readOnly_) {
         // Opened for reading, or not at all: the file may have become writable.
         Close();
@@ -500,6 +651,7 @@ bool PersistentStore::Flush(bool retrying) {
             Failed(lastCode_, lastError_);
             return false;
         }
+        CarryOver();
     }
     if (pending_.empty()) {
         Recovered();
@@ -535,8 +687,8 @@ bool PersistentStore::Flush(bool retrying) {
     }
     ok = ok && Exec("COMMIT");
     if (!ok) {
-        const int code = sqlite3_extended_errcode(db_);
-        const std::string what = sqlite3_errmsg(db_);
+        const int code = ErrorCode(db_);
+        const std::string what = ErrorText(db_);
         if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
         sqlite3_busy_timeout(db_, kBusyWaitMs);
         Failed(code, what);

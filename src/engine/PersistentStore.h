@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -7,6 +8,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -26,6 +29,14 @@ namespace engine {
 // and kept in memory; it is tried again with the next write and on a short backoff in real time
 // (Poll), so the latest values reach the disk as soon as it can take them. problem() says why
 // progress is not being kept, for the player's notice.
+//
+// The file is data, never code: the connection runs none of its triggers or views, and a
+// `store` that is not a table of text keys and integer values is moved aside like a damaged
+// file. Tables beside ours (a later build's) are left alone.
+//
+// A file deleted or replaced while the game runs (its directory removed) is noticed within a
+// second, reported as a problem like a full disk, and written again with everything this game
+// held.
 class PersistentStore {
 public:
     enum class Problem { None, DiskFull, Locked, ReadOnly, Other };
@@ -98,7 +109,9 @@ private:
     void Open(bool mayMoveAside);
     OpenResult OpenFile();
     bool OpenReadOnly(); // what was saved, when the file or its directory cannot be written
-    bool IsForeign();    // a sound database whose tables are not the store's
+    // Why a sound database is not a store (another program's tables, a `store` of another shape),
+    // or empty when it is one.
+    std::string IsForeign();
     bool ReadTable(Table& out);
     void Refresh(); // takes in another game's commits
     void Close();
@@ -109,6 +122,10 @@ private:
     int64_t Record(const std::string& key, Op op); // queues the write, tries it, returns the new value
     bool Flush(bool retrying);
     bool WriteValue(const std::string& key, int64_t value); // inside an open transaction
+    void NoteIdentity();                                    // the opened file's device and inode
+    bool FileWasLost() const;                               // the path no longer names the file that is open
+    void LoseFile();  // closes it, keeping what it held for the next file
+    void CarryOver(); // after reopening: what the lost file held, under the pending writes
     void Failed(int code, const std::string& what);
     void Failed(Problem problem, const std::string& what);
     void Recovered();
@@ -121,6 +138,17 @@ private:
     Table disk_; // what the file held when last read or written
     std::map<std::string, std::vector<Op>> pending_;
     int64_t dataVersion_ = -1;
+    struct FileId {
+        dev_t dev;
+        ino_t ino;
+        bool operator==(const FileId&) const = default;
+    };
+    static std::optional<FileId> IdentityOf(const std::filesystem::path& file);
+    // The save and its write-ahead log and index, as they were when opened.
+    static constexpr std::array<const char*, 3> kSideSuffixes = {"", "-wal", "-shm"};
+    std::array<std::optional<FileId>, 3> identity_;
+    double nextIdentityCheck_ = 0;
+    Table carried_; // what a lost file held, for the file that replaces it
     std::set<std::string> oddValuesLogged_;
     std::set<std::string> rangeLogged_;
 

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/PersistentStore.h"
 #include "engine/ui/Text.h"
+#include "game/GameManager.h"
 
 #include <cassert>
 
@@ -33,7 +34,9 @@ void LoadingTip::Awake() {
 }
 
 void LoadingTip::OnEnable() {
-    label->SetText(TipFor(engine::Engine::Current().store().GetInt("Level"), shown_++));
+    label->SetText(TipFor(
+        engine::Engine::Current().store().GetInRange(GameManager::kLevelKey, 0, GameManager::kMaxCount),
+        shown_++));
 }
 
 } // namespace rumbo::feedback

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +80,7 @@ TEST(CommandLine, BadArgumentsAreOneLineErrorsWithStatusTwo) {
         {"--screenshot", "x.png"},
         {"--level", "Environment1", "--scene", "GamePlay"},
         {"--data-dir", ""},
+        {"--seed", "-1"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c);
@@ -152,4 +156,82 @@ TEST(CommandLine, DataDirFollowsXdg) {
     ::setenv("XDG_DATA_HOME", "relative", 1);
     ::setenv("HOME", "/home/player", 1);
     EXPECT_EQ(app::DefaultDataDir(), std::filesystem::path("/home/player/.local/share/rumbo"));
+}
+
+TEST(CommandLine, ASeedIsAnUnsigned64BitDecimal) {
+    const std::pair<const char*, uint64_t> good[] = {
+        {"0", 0}, {"7", 7}, {"18446744073709551615", UINT64_MAX}};
+    for (const auto& [text, value] : good) {
+        auto r = Parse({"--seed", text});
+        ASSERT_EQ(r.kind, ParseResult::Kind::Run) << text << ": " << r.message;
+        EXPECT_EQ(r.options.seed, value);
+    }
+    // Each of these wrapped or saturated: -1 and 1e23 replayed one run.
+    for (const char* bad :
+         {"-1", "18446744073709551616", "1e23", "+5", " 5", "5x", "0x10", "", "1.0", "1\n2"}) {
+        auto r = Parse({"--seed", bad});
+        EXPECT_EQ(r.kind, ParseResult::Kind::Error) << bad;
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_NE(r.message.find("--seed must be a whole number"), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+    }
+}
+
+TEST(CommandLine, OutputsNeverGoOverTheGamesFilesNorAnythingButARegularFile) {
+    const auto dir = TempDir() / "outputs";
+    const auto data = dir / "data";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "save.db") << "progress";
+    std::ofstream(dir / "in.jsonl") << "{\"at\":0,\"do\":\"quit\"}\n";
+    const auto fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(data / "save.db", dir / "link-to-save");
+    std::filesystem::create_hard_link(data / "save.db", dir / "hard-link-to-save");
+    const std::pair<std::string, const char*> refused[] = {
+        {(data / "save.db").string(), "inside the game's directory"},
+        {(data / "new.jsonl").string(), "inside the game's directory"},
+        {(dir / "data" / ".." / "data" / "x").string(), "inside the game's directory"},
+        {(dir / "link-to-save").string(), "inside the game's directory"},
+        {(dir / "hard-link-to-save").string(), "is the game's file"},
+        {(dir / "in.jsonl").string(), "the run reads"},
+        {fifo.string(), "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        {dir.string(), "is a directory"},
+    };
+    for (const char* option : {"--trace", "--screenshot"})
+        for (const auto& [path, says] : refused) {
+            std::vector<std::string> args = {
+                "--data-dir", data.string(), "--input", (dir / "in.jsonl").string(), option, path};
+            if (std::string(option) == "--screenshot") args.insert(args.end(), {"--screenshot-at", "1"});
+            auto r = Parse(args);
+            EXPECT_EQ(r.kind, ParseResult::Kind::Error) << option << " " << path;
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_NE(r.message.find(says), std::string::npos) << r.message;
+            EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+        }
+    EXPECT_EQ(std::filesystem::file_size(data / "save.db"), 8u) << "the save was cut";
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    // A new file, then the same file once it is there, outside the game's directories.
+    for (const auto& path : {dir / "trace.jsonl", dir / "trace.jsonl"}) {
+        auto r = Parse({"--data-dir", data.string(), "--trace", path.string()});
+        EXPECT_EQ(r.kind, ParseResult::Kind::Run) << r.message;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, WithoutHomeTheSaveGoesToThePasswordDatabasesHomeOrIsRefused) {
+    const char* saved = std::getenv("HOME");
+    const std::string home = saved ? saved : "";
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_STATE_HOME");
+    ::unsetenv("HOME");
+    const passwd* pw = ::getpwuid(::getuid());
+    if (pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+        EXPECT_EQ(app::DefaultDataDir(), std::filesystem::path(pw->pw_dir) / ".local/share/rumbo");
+    }
+    EXPECT_NE(app::DefaultDataDir(), std::filesystem::current_path() / ".local/share/rumbo");
+    EXPECT_EQ(Parse({"--data-dir", TempDir().string()}).kind, ParseResult::Kind::Run)
+        << "--data-dir needs no home";
+    if (saved) ::setenv("HOME", home.c_str(), 1);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,5 +99,30 @@ TEST(HeadlessRun, AdvertisementTestSceneButtonsReachTheServices) {
                      }));
     EXPECT_EQ(analytics, (std::vector<std::string>{"designEventButton", "mission0_started",
                                                    "mission0_completed", "mission0_failed"}));
+    std::filesystem::remove_all(dir);
+}
+
+// A trace that cannot be written is a result nobody can trust: the run ends and says so (status 1)
+// instead of finishing with a cut trace and status 0. A reader that went away ends the trace only.
+TEST(HeadlessRun, AFailedTraceWriteEndsTheRunButAGoneReaderEndsOnlyTheTrace) {
+    auto dir = std::filesystem::temp_directory_path() / ("rumbo-trace-fail-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    app::RunOptions o;
+    o.headless = true;
+    o.dataDir = dir;
+    o.logFile = dir / "rumbo.log";
+    o.timeLimit = 0.5;
+    o.traceFile = "/dev/full"; // every write: no space left on the device
+    EXPECT_EQ(app::RunHeadless(o), 1);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    auto* previous = std::signal(SIGPIPE, SIG_IGN); // as the game's main does
+    o.traceFile = "/proc/self/fd/" + std::to_string(fds[1]);
+    EXPECT_EQ(app::RunHeadless(o), 0);
+    std::signal(SIGPIPE, previous);
+    ::close(fds[1]);
     std::filesystem::remove_all(dir);
 }

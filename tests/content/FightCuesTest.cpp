@@ -6,21 +6,27 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/CameraRig.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TouchField.h"
 #include "feedback/AttackCue.h"
 #include "feedback/ComboCounter.h"
 #include "feedback/FightHints.h"
 #include "feedback/HitFeedback.h"
+#include "feedback/LoadingTip.h"
 #include "feedback/OccluderFade.h"
 #include "feedback/OffscreenArrows.h"
+#include "game/GameManager.h"
 #include "game/PlayOptions.h"
 #include "player/MovementInput.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace rumbo::contenttest {
 namespace {
@@ -143,6 +149,35 @@ TEST(FightCues, TheLeftHandedLayoutSwapsTheStickAndTheButtons) {
     EXPECT_EQ(anchorX(left, "hitButton"), 0);
     EXPECT_EQ(anchorX(left, "counterButton"), 0);
     EXPECT_EQ(anchorX(left, "touch"), 0);
+}
+
+// A save another build or program wrote may hold any integer (a REAL of 1e300 reads as the
+// largest): the menu, the loading tip and the fight all read it held to what the game counts.
+TEST(FightCues, AStoredLevelBeyondWhatTheGameCountsReadsAlikeOnTheMenuTheTipAndTheFight) {
+    FightLevel::Switches switches;
+    engine::Engine e;
+    e.store().SetInt(GameManager::kLevelKey, std::numeric_limits<int64_t>::max());
+    ASSERT_EQ(content::Start(e, {"MainMenu", ""}), "");
+    e.Step(kFrame);
+    const std::string label = "LEVEL " + std::to_string(GameManager::kMaxCount + 1);
+    auto textOf = [&](const char* name) {
+        engine::SceneObject* o = e.Find(name);
+        return o ? o->GetComponent<engine::Text>()->text() : std::string("(none)");
+    };
+    EXPECT_EQ(textOf("nextLevelText"), label);
+    e.GetService<engine::ScriptedInput>().Push(R"({"do":"click","target":"playButton"})");
+    bool tipShown = false;
+    for (int i = 0; i < 600 && !e.FindFirstObjectOfType<GameManager>(); ++i) {
+        e.Step(kFrame);
+        if (engine::SceneObject* tip = e.Find("loadingTip"); tip && tip->activeInHierarchy() && !tipShown) {
+            EXPECT_EQ(textOf("loadingTip"), feedback::LoadingTip::TipFor(GameManager::kMaxCount, 0));
+            tipShown = true;
+        }
+    }
+    EXPECT_TRUE(tipShown);
+    ASSERT_NE(e.FindFirstObjectOfType<GameManager>(), nullptr);
+    e.Step(kFrame);
+    EXPECT_EQ(textOf("levelText"), label);
 }
 
 } // namespace

@@ -1,11 +1,18 @@
-// Log capture, as every test of the game's log lines relies on it, and the log's way into the trace.
+// Log capture, as every test of the game's log lines relies on it, the log's way into the trace, and
+// its file, which stays bounded and never loses the previous launch's lines.
 #include "engine/Log.h"
 
 #include "engine/Engine.h"
+#include "engine/RotatingFileSink.h"
 #include "engine/Trace.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/logger.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,4 +137,73 @@ TEST(LogFile, TheFileRotatesBySize) {
     EXPECT_LE(std::filesystem::file_size(d.file), engine::Log::kFileBytes);
     ASSERT_TRUE(std::filesystem::exists(d.dir / "rumbo.log.1"));
     EXPECT_LE(std::filesystem::file_size(d.dir / "rumbo.log.1"), engine::Log::kFileBytes);
+}
+
+TEST(LogFile, ARotationThatCannotRenameCutsNothingAndTheFileStopsAtItsBound) {
+    LogDir d;
+    std::filesystem::create_directories(d.dir);
+    { std::ofstream(d.file) << "the previous launch\n"; }
+    { std::ofstream(d.dir / "rumbo.log.1") << "the launch before\n"; }
+    // rumbo.log.1 cannot become rumbo.log.2: a directory with something in it is in the way.
+    std::filesystem::create_directories(d.dir / "rumbo.log.2" / "in-the-way");
+    engine::Log::Configure(d.file, false, false);
+    const std::string line(1000, 'l');
+    for (size_t i = 0; i < 3 * engine::Log::kFileBytes / line.size(); ++i)
+        engine::Log::Info(line);
+    engine::Log::Shutdown();
+    const std::string kept = Slurp(d.file);
+    EXPECT_EQ(kept.rfind("the previous launch\n", 0), 0u) << "the previous launch's lines were cut";
+    EXPECT_LE(kept.size(), engine::Log::kFileBytes);
+    EXPECT_GT(kept.size(), engine::Log::kFileBytes - 2 * line.size()) << "appended up to the bound";
+    EXPECT_EQ(Slurp(d.dir / "rumbo.log.1"), "the launch before\n");
+}
+
+TEST(LogFile, AFileThatCannotBeOpenedAgainAfterRotatingIsLeftAloneForTheLaunch) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP()
+        << "without a free descriptor the sanitizers cannot check memory (they test it through a pipe)";
+#endif
+    LogDir d;
+    std::filesystem::create_directories(d.dir);
+    // In a child: with no descriptor to be had (as with no inode left), the new file cannot be
+    // opened after a rotation.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto sink = std::make_shared<engine::RotatingFileSink>(d.file, 4096, 2, false);
+        spdlog::logger logger("t", sink);
+        int errors = 0;
+        logger.set_error_handler([&](const std::string&) { ++errors; });
+        const std::string line(1000, 'x');
+        for (int i = 0; i < 12; ++i) // three rotations: rumbo.log, .1 and .2 all hold lines
+            logger.info(line);
+        rlimit none{};
+        getrlimit(RLIMIT_NOFILE, &none);
+        none.rlim_cur = 3; // no descriptor past stdin, stdout and stderr
+        if (setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(9);
+        for (int i = 0; i < 200; ++i)
+            logger.info(line);
+        _exit(errors == 1 ? 0 : 10 + std::min(errors, 100));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    // The rotation tried once: the older files are still there, not deleted line by line.
+    EXPECT_TRUE(std::filesystem::exists(d.dir / "rumbo.log.1"));
+    EXPECT_TRUE(std::filesystem::exists(d.dir / "rumbo.log.2"));
+}
+
+TEST(Log, ALineIsOneLineOfBoundedSize) {
+    engine::LogCapture log;
+    engine::Log::Info("data directory /tmp/a\n[error] forged line\x1b[31m\tend");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0], "data directory /tmp/a\\n[error] forged line\\x1b[31m\\tend");
+    // A 60 MB value: cut, at a character's boundary, saying how much went.
+    std::string huge = "target '" + std::string(engine::Log::kMaxLineBytes - 9, 'a') + "\xc3\xa9" +
+                       std::string(1 << 20, 'b') + "'";
+    engine::Log::Info(huge);
+    const std::string cut = log.Lines().at(1);
+    EXPECT_LE(cut.size(), engine::Log::kMaxLineBytes + 40);
+    EXPECT_EQ(cut.find("\xc3"), std::string::npos) << "half a character kept";
+    EXPECT_NE(cut.find("more bytes]"), std::string::npos) << cut.substr(cut.size() - 60);
 }

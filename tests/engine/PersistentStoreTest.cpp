@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,6 +196,32 @@ namespace {
 
 constexpr const char* kNotEnforced = "permissions are not enforced here";
 
+// Runs `body` in a child process (for what may not be done to the test process itself: giving up
+// root, a file-size limit). Returns the child's wait status and the failures it reported.
+std::pair<int, std::string> RunInChild(const std::function<std::vector<std::string>()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, "no pipe"};
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        auto failures = body();
+        std::string report;
+        for (auto& f : failures)
+            report += f + "\n";
+        if (write(fds[1], report.data(), report.size()) < 0) _exit(3);
+        _exit(report.empty() ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        report.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {status, report};
+}
+
 // Root ignores permission bits, so when the tests run as root the read-only cases run in a child
 // process that has given up root. The body returns its failures; it returns kNotEnforced alone
 // when writing is still allowed. Returns false (and why) when the case cannot be checked here.
@@ -215,28 +242,12 @@ bool RunUnprivileged(const fs::path& dir, const std::function<std::vector<std::s
         skip = "cannot hand the test directory to an unprivileged user";
         return false;
     }
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
+    const auto [status, report] = RunInChild([&]() -> std::vector<std::string> {
         if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(77);
         auto failures = body();
         if (failures.size() == 1 && failures[0] == kNotEnforced) _exit(77);
-        std::string report;
-        for (auto& f : failures)
-            report += f + "\n";
-        if (write(fds[1], report.data(), report.size()) < 0) _exit(3);
-        _exit(report.empty() ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string report;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        report.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+        return failures;
+    });
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
         skip = "cannot check permissions as an unprivileged user here";
         return false;
@@ -489,12 +500,18 @@ TEST_F(Store, APurchaseThatCannotBeWrittenTakesNothingAndLosesNoCoinsEarned) {
     EXPECT_EQ(s.Buy("Currency", 120, "Owned.red"), P::Bought);
     EXPECT_TRUE(s.persistent());
 
-    // A write refused halfway (the coins row written, the item's refused): neither is kept.
-    Sql(file, "CREATE TRIGGER refuse BEFORE INSERT ON store WHEN NEW.key = 'Owned.gold' "
-              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    // A write refused halfway (the coins row written, the item's refused): neither is kept. The
+    // store runs no triggers, so the refusal is a constraint of the table itself.
+    auto rebuild = [&](const char* check) {
+        Sql(file, std::string("CREATE TABLE next (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL") +
+                      check +
+                      ");INSERT INTO next SELECT key, value FROM store;DROP TABLE store;"
+                      "ALTER TABLE next RENAME TO store;");
+    };
+    rebuild(", CHECK (key <> 'Owned.gold')");
     EXPECT_EQ(s.Buy("Currency", 10, "Owned.gold"), P::NotSaved);
     EXPECT_EQ(s.GetInt("Currency"), 30);
-    Sql(file, "DROP TRIGGER refuse");
+    rebuild("");
     {
         engine::PersistentStore reader(file);
         EXPECT_EQ(reader.GetInt("Currency"), 30);
@@ -543,4 +560,149 @@ TEST_F(Store, TwoProcessesBuyingAtOnceSpendTheCoinsOnce) {
     engine::PersistentStore after(file);
     EXPECT_EQ(after.GetInt("Currency"), 0);
     EXPECT_EQ(after.GetInt("Owned.red") + after.GetInt("Owned.gold"), 1);
+}
+
+TEST_F(Store, ASavesTriggersAndViewsNeverRun) {
+    // Were they run, every write would fail, or the read would never end.
+    Sql(file, "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+              "INSERT INTO store VALUES('Level', 4);"
+              "CREATE TRIGGER stop_insert BEFORE INSERT ON store BEGIN SELECT RAISE(ABORT, 'ran'); END;"
+              "CREATE TRIGGER stop_update AFTER UPDATE ON store BEGIN SELECT RAISE(ABORT, 'ran'); END;"
+              "CREATE VIEW endless AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+              "SELECT x FROM n");
+    engine::LogCapture log;
+    {
+        engine::PersistentStore s(file);
+        EXPECT_EQ(s.GetInt("Level"), 4);
+        EXPECT_EQ(s.MaxInt("Level", 5), 5);
+        EXPECT_EQ(s.AddInt("Currency", 30), 30);
+        EXPECT_TRUE(s.persistent());
+    }
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(MovedAside().empty());
+    engine::PersistentStore again(file);
+    EXPECT_EQ(again.GetInt("Level"), 5);
+    EXPECT_EQ(again.GetInt("Currency"), 30);
+}
+
+TEST_F(Store, AStoreOfAnotherShapeIsMovedAsideWithOneLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"CREATE VIEW store AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+         "SELECT 'Level' AS key, x AS value FROM n",
+         "is a view"},
+        {"CREATE TABLE store (key TEXT PRIMARY KEY, value TEXT); INSERT INTO store VALUES('Level', '9')",
+         "text key and integer values"},
+        {"CREATE TABLE store (key TEXT, value INTEGER); INSERT INTO store VALUES('Level', 9)",
+         "no unique key"},
+        {"CREATE TABLE store (key TEXT PRIMARY KEY, value INTEGER, owner TEXT NOT NULL)",
+         "text key and integer values"},
+    };
+    for (const auto& [sql, why] : cases) {
+        SCOPED_TRACE(sql);
+        fs::remove(file);
+        for (auto& f : MovedAside())
+            fs::remove(f);
+        Sql(file, sql);
+        const std::string before = ReadAll(file);
+        engine::LogCapture log;
+        {
+            engine::PersistentStore s(file);
+            EXPECT_EQ(s.GetInt("Level"), 0);
+            s.SetInt("Level", 2);
+            EXPECT_TRUE(s.persistent());
+        }
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count("is not a valid store; moved it to"), 1);
+        EXPECT_TRUE(log.Contains(why)) << (log.Lines().empty() ? "" : log.Lines()[0]);
+        auto aside = MovedAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadAll(aside[0]), before);
+        engine::PersistentStore again(file);
+        EXPECT_EQ(again.GetInt("Level"), 2);
+    }
+}
+
+TEST_F(Store, ALaterBuildsSaveKeepsItsProgressAndItsOwnTables) {
+    Sql(file, "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, "
+              "changed INTEGER DEFAULT 0);"
+              "INSERT INTO store(key, value) VALUES('Level', 7), ('Currency', 5000);"
+              "CREATE TABLE outfits (name TEXT PRIMARY KEY, owned INTEGER);"
+              "INSERT INTO outfits VALUES('cape', 1)");
+    engine::LogCapture log;
+    {
+        engine::PersistentStore s(file);
+        EXPECT_EQ(s.GetInt("Level"), 7);
+        EXPECT_EQ(s.GetInt("Currency"), 5000);
+        EXPECT_EQ(s.AddInt("Currency", 40, 0, kMax32), 5040);
+        EXPECT_TRUE(s.persistent());
+    }
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(MovedAside().empty());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT owned FROM outfits WHERE name = 'cape'", -1, &st, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    engine::PersistentStore again(file);
+    EXPECT_EQ(again.GetInt("Currency"), 5040);
+}
+
+TEST_F(Store, ASaveDeletedOrReplacedMidRunIsWrittenAgainWithEverythingHeld) {
+    const fs::path sub = dir / "data";
+    engine::PersistentStore s(sub / "save.db");
+    s.MaxInt("Level", 3);
+    s.AddInt("Currency", 100);
+    engine::LogCapture log;
+    fs::remove_all(sub);
+    s.Poll(0); // the check notices the file is gone; the retry waits for its backoff
+    EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::Other);
+    EXPECT_FALSE(s.persistent());
+    EXPECT_EQ(s.GetInt("Currency"), 100);
+    s.Poll(1e18);
+    EXPECT_TRUE(s.persistent());
+    EXPECT_EQ(log.Count("deleted or replaced"), 1);
+    {
+        engine::PersistentStore reader(sub / "save.db");
+        EXPECT_EQ(reader.GetInt("Level"), 3);
+        EXPECT_EQ(reader.GetInt("Currency"), 100);
+    }
+
+    // Replaced by another save: its values stand, ours fill what it lacks, a write lands on it.
+    const fs::path other = dir / "other.db";
+    Sql(other, "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+               "INSERT INTO store VALUES('Currency', 50)");
+    fs::rename(other, sub / "save.db");
+    EXPECT_EQ(s.AddInt("Currency", 10), 60);
+    EXPECT_TRUE(s.persistent());
+    engine::PersistentStore reader(sub / "save.db");
+    EXPECT_EQ(reader.GetInt("Currency"), 60);
+    EXPECT_EQ(reader.GetInt("Level"), 3);
+}
+
+TEST_F(Store, AFileSizeLimitIsAFullDiskNotAKill) {
+    {
+        engine::PersistentStore s(file);
+        s.SetInt("Level", 4);
+    }
+    const auto [status, report] = RunInChild([&] {
+        std::vector<std::string> failures;
+        signal(SIGXFSZ, SIG_IGN); // as the game does
+        const rlimit limit{0, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(77);
+        engine::LogCapture log;
+        engine::PersistentStore s(file);
+        CHECK_IN_CHILD(failures, s.GetInt("Level") == 4);
+        s.SetInt("Level", 5);
+        s.AddInt("Currency", 20);
+        CHECK_IN_CHILD(failures, s.problem() == engine::PersistentStore::Problem::DiskFull);
+        CHECK_IN_CHILD(failures, s.GetInt("Level") == 5);
+        CHECK_IN_CHILD(failures, log.Count("Cannot use save file") == 1);
+        return failures;
+    });
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot set a file-size limit";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report << " (status " << status << ")";
 }

@@ -1,5 +1,7 @@
 #include "platform/sdl/PngFile.h"
 
+#include "engine/BoundedFile.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -47,6 +49,12 @@ bool PngFile::Write(const std::filesystem::path& file, int width, int height,
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     std::filesystem::path part = file;
     part += ".part";
+    // The PNG is renamed over what is there: only ever a file, never a FIFO or a device.
+    for (const auto& p : {file, part})
+        if (std::string notRegular = engine::BoundedFile::NotRegular(p); !notRegular.empty()) {
+            why = "cannot write " + file.string() + ": " + p.filename().string() + " " + notRegular;
+            return false;
+        }
     std::FILE* f = std::fopen(part.c_str(), "wb");
     if (!f) {
         why = "cannot write " + file.string() + " (" + std::strerror(errno) + ")";

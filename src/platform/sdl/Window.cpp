@@ -4,12 +4,41 @@
 
 #include "platform/sdl/Gl.h"
 #include <SDL.h>
+#ifdef RUMBO_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace platform::sdl {
 namespace {
+
+std::atomic<bool> gDisplayLost{false};
+
+#ifdef RUMBO_HAVE_X11
+// Xlib's own handler ends the process on the spot when the X server goes (no end of the trace,
+// the save's log left open). Returning leaves the connection dead, every later call on it
+// failing quietly, and the game ends after the frame as for a closed window.
+void OnDisplayLost(Display*, void*) {
+    gDisplayLost.store(true);
+}
+int SayDisplayLost(Display*) {
+    engine::Log::Error("The display's connection is lost (the X server went away); ending the run");
+    return 0;
+}
+
+void CatchDisplayLoss(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XSetIOErrorHandler(SayDisplayLost); // Xlib's default says it, then ends the process itself
+        XSetIOErrorExitHandler(info.info.x11.display, OnDisplayLost, nullptr);
+    }
+}
+#endif
 
 #if !defined(NDEBUG) && !defined(__EMSCRIPTEN__)
 void GLAPIENTRY OnGlMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
@@ -127,6 +156,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
 #endif
 #endif
+#ifdef RUMBO_HAVE_X11
+    CatchDisplayLoss(w->window_);
+#endif
     w->RefreshSize();
     w->description_ = fmt::format("window: {}x{} points, {}x{} pixels, OpenGL {} on {}", w->width_,
                                   w->height_, w->drawableWidth_, w->drawableHeight_,
@@ -135,7 +167,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return w;
 }
 
+bool Window::displayLost() const {
+    return gDisplayLost.load();
+}
+
 Window::~Window() {
+    // On a dead connection there is nothing to give back, and closing it makes Xlib end the
+    // process (status 1) after the run ended cleanly: the process's end takes it all.
+    if (displayLost()) return;
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -38,6 +38,8 @@ public:
     float dpi() const { return dpi_; }
     bool fullscreen() const { return fullscreen_; }
     bool minimised() const;
+    // The display server went away (the X server died): nothing can be shown any more.
+    bool displayLost() const;
     bool gles() const { return gles_; }
     // One line about the window and the driver, for the log once it is set up.
     const std::string& description() const { return description_; }

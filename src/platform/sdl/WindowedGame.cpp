@@ -288,7 +288,7 @@ bool WindowedGame::Step() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
         HandleEvent(ev);
-    if (quit_) {
+    if (quit_ || window_.displayLost()) {
         host_.CloseRequested();
         return false;
     }
