@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/input/ScriptedInput.h"
+#include "feedback/TouchControlsFade.h"
 #include "game/GameManager.h"
 #include "game/MenuManager.h"
 #include "game/PlayerHealth.h"
@@ -35,6 +36,7 @@ struct FightLevel {
             MenuManager::menuLoad = false;
             MenuManager::sceneName.clear();
             RunSettings::Reset();
+            feedback::TouchControlsFade::touchInUse = true;
         }
     } switches; // before the engine, so they are reset again after it is gone
 

@@ -5,6 +5,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "feedback/FightHints.h"
 #include "feedback/TouchControlsFade.h"
 #include "sdk/BannerLayout.h"
 #include "sdk/BannerView.h"
@@ -112,7 +113,13 @@ TEST(TouchControls, FadeOutOnceAKeyIsUsedAndComeBackOnATouch) {
     EXPECT_EQ(alpha("joystick"), 1);
     level.Script(R"({"do":"key","key":"j"})");
     level.RunFor(0.5);
-    for (const char* n : {"joystick", "hitButton", "counterButton"})
+    EXPECT_EQ(alpha("joystick"), 0);
+    // HIT and COUNTER teach their keys on their badges until the player has countered once.
+    for (const char* n : {"hitButton", "counterButton"})
+        EXPECT_EQ(alpha(n), 1) << n;
+    level.engine.store().SetInt(feedback::FightHints::kCounterKey, 1);
+    level.RunFor(0.5);
+    for (const char* n : {"hitButton", "counterButton"})
         EXPECT_EQ(alpha(n), 0) << n;
     EXPECT_EQ(level.engine.Find("healthBar")->GetComponent<engine::CanvasGroup>(), nullptr)
         << "what is not a touch control stays";
@@ -123,7 +130,6 @@ TEST(TouchControls, FadeOutOnceAKeyIsUsedAndComeBackOnATouch) {
     level.RunFor(0.5);
     EXPECT_EQ(alpha("joystick"), 1);
     EXPECT_TRUE(level.combat()->isAttackingEnemy || level.game()->coinsEarned() > coinsBefore);
-    feedback::TouchControlsFade::touchInUse = true;
 }
 
 } // namespace

@@ -64,7 +64,7 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool re
     c.at = at;
     auto what = j.find("do");
     if (what == j.end() || !what->is_string()) {
-        *error = "missing \"do\" (tap, click, key, stick, drag or quit)";
+        *error = "missing \"do\" (tap, click, key, pad, stick, drag or quit)";
         return std::nullopt;
     }
     const std::string verb = what->get<std::string>();
@@ -102,6 +102,19 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool re
             return std::nullopt;
         }
         c.key = *key;
+    } else if (verb == "pad") {
+        c.kind = Kind::Pad;
+        auto b = j.find("button");
+        if (b == j.end() || !b->is_string()) {
+            *error = "a pad command needs \"button\" (a gamepad button such as \"a\", \"y\", \"start\")";
+            return std::nullopt;
+        }
+        auto button = GamepadButtonFromPathName(b->get<std::string>());
+        if (!button) {
+            *error = "unknown gamepad button \"" + b->get<std::string>() + "\"";
+            return std::nullopt;
+        }
+        c.button = *button;
     } else if (verb == "stick") {
         c.kind = Kind::Stick;
         if (!Number(j, "x", true, x, error) || !Number(j, "y", true, y, error)) return std::nullopt;
@@ -113,7 +126,7 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool re
     } else if (verb == "quit") {
         c.kind = Kind::Quit;
     } else {
-        *error = "unknown \"do\" \"" + verb + "\" (tap, click, key, stick, drag or quit)";
+        *error = "unknown \"do\" \"" + verb + "\" (tap, click, key, pad, stick, drag or quit)";
         return std::nullopt;
     }
     return c;
