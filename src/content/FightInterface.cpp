@@ -50,6 +50,8 @@ using engine::Vector2;
 namespace {
 
 constexpr int kMainMenuIndex = 1;
+// The counter's word: the COUNTER button's green made light enough to carry a dark edge.
+constexpr Color kCounterColor{0.62f, 1.0f, 0.82f, 1};
 
 // A layout group: stretched over its parent, draws nothing, stops no pointer.
 SceneObject* Group(SceneObject* parent, const std::string& name) {
@@ -208,7 +210,7 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         // A counter that worked: the word pops over the fight (and the enemy flashes, a chime).
         ui.counterReward = comboObject->AddComponent<CounterReward>();
         ui.counterReward->label = MakeCueLabel(comboObject, "counterRewardText", "COUNTER!",
-                                               Place{{0.5f, 0.66f}, {520, 100}}, 64, Palette::calm, true);
+                                               Place{{0.5f, 0.66f}, {520, 100}}, 64, kCounterColor, true);
         ui.counterReward->sound = comboObject->AddComponent<engine::AudioSource>();
         ui.counterReward->sound->clip = Sounds::Counter();
         ui.counterReward->sound->playOnAwake = false;
@@ -294,14 +296,14 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         ui.levelFailedPanel = panel;
         SoundOnShow(ui.levelFailedPanel, Sounds::Loss());
         // The tip names the cue the fight shows (the "!") and the control at hand.
-        constexpr const char* kTouchTip = "When an enemy shows a \"!\", press COUNTER";
+        constexpr const char* kTouchTip = "See a \"!\"? Press COUNTER!";
         engine::Text* tip =
             MakeLabel(card, "levelFailedHint", kTouchTip, Place{{0.5f, 0.5f}, {520, 50}, {0, 50}}, 28);
         auto* words = tip->sceneObject()->AddComponent<InputWords>();
         words->label = tip;
         words->button = ui.counterButton;
         words->touch = kTouchTip;
-        words->keys = "When an enemy shows a \"!\", press {} to COUNTER";
+        words->keys = "See a \"!\"? Press {} to COUNTER!";
         ui.retryButton = MakeButton(card, "retryButton", "RETRY", Place{{0.5f, 0.5f}, {340, 90}, {0, -45}},
                                     Palette::primary, Key::Enter, GamepadButton::South);
         ui.failedMenuButton =

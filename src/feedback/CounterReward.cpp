@@ -48,7 +48,8 @@ void CounterReward::OnCounter(EnemyScript* enemy) {
     ++rewarded_;
     shownAt_ = engine::Time::unscaledTime();
     sound->Play();
-    auto it = std::find_if(flashes_.begin(), flashes_.end(), [enemy](const Flash& f) { return f.enemy == enemy; });
+    auto it =
+        std::find_if(flashes_.begin(), flashes_.end(), [enemy](const Flash& f) { return f.enemy == enemy; });
     if (it != flashes_.end()) {
         it->at = shownAt_; // flashing already: lit again from full
         return;

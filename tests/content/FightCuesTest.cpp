@@ -351,13 +351,13 @@ TEST(FightCues, PromptsHintsBadgesAndTheLossTipSpeakTheDeviceInUse) {
     } cases[] = {
         {"touch", nullptr, R"({"do":"tap","x":640,"y":690})", "TOUCH TO START", "", "Move with the stick",
          "Press HIT to strike the enemy you point at", "An enemy winds up: press COUNTER!",
-         "When an enemy shows a \"!\", press COUNTER"},
+         "See a \"!\"? Press COUNTER!"},
         {"keys", R"({"do":"key","key":"l"})", R"({"do":"key","key":"enter"})", "PRESS ENTER TO START", "J",
          "Move with W A S D", "Press J to HIT the enemy you point at",
-         "An enemy winds up: press K to COUNTER!", "When an enemy shows a \"!\", press K to COUNTER"},
+         "An enemy winds up: press K to COUNTER!", "See a \"!\"? Press K to COUNTER!"},
         {"pad", R"({"do":"pad","button":"leftShoulder"})", R"({"do":"pad","button":"a"})", "PRESS A TO START",
          "X", "Move with the left stick", "Press X to HIT the enemy you point at",
-         "An enemy winds up: press B to COUNTER!", "When an enemy shows a \"!\", press B to COUNTER"},
+         "An enemy winds up: press B to COUNTER!", "See a \"!\"? Press B to COUNTER!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
