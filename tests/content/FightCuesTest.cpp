@@ -549,14 +549,29 @@ TEST(FightCues, TheSettingsRowsCycleAndStoreTheirChoice) {
     EXPECT_FALSE(PlayOptions::LeftHanded());
 }
 
-TEST(FightCues, LoadingTipsGoRoundWithoutTheGamesRandomNumbers) {
-    const auto& tips = feedback::LoadingTip::Tips();
-    std::set<std::string> seen;
-    for (int i = 0; i < static_cast<int>(tips.size()); ++i)
-        seen.insert(feedback::LoadingTip::TipFor(4, i));
-    EXPECT_EQ(seen.size(), tips.size());
-    EXPECT_EQ(feedback::LoadingTip::TipFor(0, 1), feedback::LoadingTip::TipFor(1, 0));
-    EXPECT_FALSE(feedback::LoadingTip::TipFor(-3, 0).empty());
+TEST(FightCues, LoadingTipsGoRoundWithoutTheGamesRandomNumbersInTheWordsOfEachDevice) {
+    using engine::InputKind;
+    for (InputKind device : {InputKind::Touch, InputKind::Keyboard, InputKind::Gamepad}) {
+        const auto& tips = feedback::LoadingTip::Tips(device);
+        EXPECT_EQ(tips.size(), feedback::LoadingTip::Tips(InputKind::Touch).size());
+        std::set<std::string> seen;
+        for (int i = 0; i < static_cast<int>(tips.size()); ++i)
+            seen.insert(feedback::LoadingTip::TipFor(4, i, device));
+        EXPECT_EQ(seen.size(), tips.size());
+        EXPECT_EQ(feedback::LoadingTip::TipFor(0, 1, device), feedback::LoadingTip::TipFor(1, 0, device));
+        EXPECT_FALSE(feedback::LoadingTip::TipFor(-3, 0, device).empty());
+    }
+    // The keys and pad buttons the tips name are the fight's own.
+    FightLevel level("Environment1");
+    const auto* counter = level.game()->counterButton.get();
+    const auto* hit = level.game()->hitButton.get();
+    for (InputKind device : {InputKind::Keyboard, InputKind::Gamepad}) {
+        const auto& tips = feedback::LoadingTip::Tips(device);
+        EXPECT_NE(tips[0].find("press " + counter->shortcutLabel(device) + " to COUNTER"), std::string::npos);
+        EXPECT_NE(tips[1].find("press " + hit->shortcutLabel(device) + " to dash"), std::string::npos);
+    }
+    for (const auto& tip : feedback::LoadingTip::Tips(InputKind::Touch))
+        EXPECT_EQ(tip.find("W A S D"), std::string::npos);
 }
 
 } // namespace
