@@ -172,7 +172,7 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         // Chained blows, under the coins.
         SceneObject* comboObject = Group(ui.playerUI, "combo");
         ui.combo = comboObject->AddComponent<ComboCounter>();
-        ui.combo->label = MakeCueLabel(comboObject, "comboText", "", Place{{1, 1}, {340, 80}, {-190, -140}},
+        ui.combo->label = MakeCueLabel(comboObject, "comboText", "", Place{{1, 1}, {300, 80}, {-170, -140}},
                                        52, Palette::gold, true);
         // Upright, the level's number takes the row under the coins; the count goes below it.
         Upright(ui.combo->label->sceneObject(), Place{{1, 1}, {340, 80}, {-190, -230}});
@@ -193,7 +193,7 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         // One hint at a time, in the band under the level's number: above the fighters' heads,
         // clear of the combo count beside it and of the thumbs at the bottom.
         engine::Image* back = MakeImage(comboObject, "hintBack", {0.05f, 0.06f, 0.1f, 0.7f},
-                                        Place{{0.5f, 1}, {700, 64}, {0, -140}});
+                                        Place{{0.5f, 1}, {640, 64}, {0, -140}});
         back->shape = engine::ImageShape::RoundedRectangle;
         back->cornerRadius = 20;
         back->raycastTarget = false;
@@ -201,8 +201,8 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         ui.hints->backing = back;
         ui.hints->hitButton = ui.hitButton;
         ui.hints->counterButton = ui.counterButton;
-        ui.hints->label = MakeCueLabel(back->sceneObject(), "hintText", "", Place{{0.5f, 0.5f}, {680, 60}},
-                                       30, Palette::text, true);
+        ui.hints->label = MakeCueLabel(back->sceneObject(), "hintText", "", Place{{0.5f, 0.5f}, {620, 60}},
+                                       28, Palette::text, true);
         // Upright, two lines inside the margins, under the level's number and the combo count.
         Upright(back->sceneObject(), Place{{0.5f, 1}, {620, 104}, {0, -330}});
         Upright(ui.hints->label->sceneObject(), Place{{0.5f, 0.5f}, {590, 96}});

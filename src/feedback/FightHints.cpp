@@ -26,24 +26,22 @@ bool IsDone(const char* key) {
 
 std::string FightHints::TextOf(Hint h, engine::InputKind device) const {
     using engine::InputKind;
-    // "J" for a keyboard, "X" for a pad: what the button itself answers to.
-    auto press = [device](const engine::Button* b, const char* name) {
+    // "press J to HIT" for a keyboard, "press X to HIT" for a pad, "press HIT" for a finger: what
+    // the button itself answers to.
+    auto press = [device](const char* verb, const engine::Button* b, const char* name) {
         const std::string key = b ? b->shortcutLabel(device) : std::string();
-        return key.empty() ? std::string("press ") + name : "press " + key + " to " + name;
+        return std::string(verb) + " " + (key.empty() ? name : key + " to " + name);
     };
     switch (h) {
     case Hint::Move:
         return device == InputKind::Keyboard  ? "Move with W A S D"
                : device == InputKind::Gamepad ? "Move with the left stick"
                                               : "Move with the stick";
-    case Hint::Hit: {
-        std::string s = press(hitButton.get(), "HIT");
-        s[0] = 'P';
-        return s +
+    case Hint::Hit:
+        return press("Press", hitButton.get(), "HIT") +
                (device == InputKind::Touch ? " to strike the enemy you point at" : " the enemy you point at");
-    }
     case Hint::Counter:
-        return "An enemy winds up: " + press(counterButton.get(), "COUNTER") + "!";
+        return "An enemy winds up: " + press("press", counterButton.get(), "COUNTER") + "!";
     case Hint::CounterAttack:
         if (device == InputKind::Touch) return "";
         return std::string("Up close: press ") +

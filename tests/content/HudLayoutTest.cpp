@@ -3,6 +3,7 @@
 // make way for a keyboard.
 #include "FightLevel.h"
 
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "feedback/FightHints.h"
@@ -59,7 +60,8 @@ TEST_P(HudLayoutAt, TheTopRowAndTheControlsKeepApartAndClearOfTheBannerAndTheSaf
     ASSERT_TRUE(level.RunUntil(2, [&] { return banner->IsVisible(); }));
     level.Step(2);
 
-    const char* top[] = {"pauseButton", "healthIcon", "healthBar", "levelText", "animateCoins", "coinsText"};
+    const char* top[] = {"pauseButton",  "healthIcon", "healthBar", "levelText",
+                         "animateCoins", "coinsText",  "comboText", "hintBack"};
     const char* controls[] = {"joystick", "hitButton", "counterButton"};
     const auto b = sdk::BannerLayout::Place(sdk::SdkRuntime::Get().admob().Banners().at(0), d.screenWidth,
                                             d.screenHeight);
@@ -76,7 +78,25 @@ TEST_P(HudLayoutAt, TheTopRowAndTheControlsKeepApartAndClearOfTheBannerAndTheSaf
             EXPECT_FALSE(Overlap(all[i].second, all[j].second))
                 << all[i].first << " overlaps " << all[j].first;
     }
+    // The hint sits over the fighters' heads, not across them: above the player's head as the
+    // fight camera frames it at the start, and above a standing enemy's. (It shows only while the
+    // fight runs, which no banner covers.)
     banner->Destroy();
+    level.Step(2);
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Rect hint = ScreenRectOf(level.engine, "hintBack");
+    const auto headOf = [&](engine::SceneObject* o) {
+        return cam->WorldToScreenPoint(o->transform().position() + engine::Vector3::up() * 1.9f);
+    };
+    EXPECT_GT(hint.yMin(), headOf(level.player()).y);
+    for (EnemyScript* e : level.enemies()) {
+        const engine::Vector3 head = headOf(e->sceneObject());
+        const bool inFront = head.z > 0 && head.x > hint.xMin() && head.x < hint.xMax();
+        if (inFront) {
+            EXPECT_GT(hint.yMin(), head.y) << e->sceneObject()->name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutAt,
