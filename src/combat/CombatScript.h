@@ -71,6 +71,8 @@ public:
     EnemyEvent OnHit;
     // Raised when the counter-attack picks the nearest attacker.
     EnemyEvent OnCounterAttack;
+    // Raised when the shield turns an enemy's attack away, with that enemy.
+    EnemyEvent OnBlock;
 
     // Combo position in `attacks`, 0..3. Never reset: the first close-range attack uses index 1.
     int animationCount = 0;

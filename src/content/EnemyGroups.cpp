@@ -201,7 +201,7 @@ SceneObject* BuildEnemy(SceneObject* group, const std::string& name, const Group
     punch->clip = Sounds::EnemyPunch();
     punch->playOnAwake = false;
     auto* enemy = o->AddComponent<EnemyScript>();
-    enemy->health = e.health;
+    enemy->health = e.health + PlayOptions::EnemyExtraHealth(PlayOptions::GetDifficulty());
     enemy->attackSpeed = e.attackSpeed;
     enemy->counterParticle = WarningEffect(o, e.scale);
 

@@ -18,7 +18,9 @@
 #include "feedback/CoinPop.h"
 #include "feedback/CoinsSummary.h"
 #include "feedback/ComboCounter.h"
+#include "feedback/CounterReward.h"
 #include "feedback/FightHints.h"
+#include "feedback/InputWords.h"
 #include "feedback/OffscreenArrows.h"
 #include "feedback/PromptPulse.h"
 #include "feedback/SaveNotice.h"
@@ -48,6 +50,8 @@ using engine::Vector2;
 namespace {
 
 constexpr int kMainMenuIndex = 1;
+// The counter's word: the COUNTER button's green made light enough to carry a dark edge.
+constexpr Color kCounterColor{0.62f, 1.0f, 0.82f, 1};
 
 // A layout group: stretched over its parent, draws nothing, stops no pointer.
 SceneObject* Group(SceneObject* parent, const std::string& name) {
@@ -168,7 +172,7 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         // Chained blows, under the coins.
         SceneObject* comboObject = Group(ui.playerUI, "combo");
         ui.combo = comboObject->AddComponent<ComboCounter>();
-        ui.combo->label = MakeCueLabel(comboObject, "comboText", "", Place{{1, 1}, {340, 80}, {-190, -140}},
+        ui.combo->label = MakeCueLabel(comboObject, "comboText", "", Place{{1, 1}, {300, 80}, {-170, -140}},
                                        52, Palette::gold, true);
         // Upright, the level's number takes the row under the coins; the count goes below it.
         Upright(ui.combo->label->sceneObject(), Place{{1, 1}, {340, 80}, {-190, -230}});
@@ -186,25 +190,39 @@ FightInterface BuildFightInterface(engine::Scene& s) {
             pointer->SetEnabled(false);
             arrows->arrows.emplace_back(disc);
         }
-        // One hint at a time, above the controls.
-        engine::Image* back =
-            MakeImage(comboObject, "hintBack", {0.05f, 0.06f, 0.1f, 0.7f}, Place{{0.5f, 0.36f}, {760, 64}});
+        // One hint at a time, in the band under the level's number: above the fighters' heads,
+        // clear of the combo count beside it and of the thumbs at the bottom.
+        engine::Image* back = MakeImage(comboObject, "hintBack", {0.05f, 0.06f, 0.1f, 0.7f},
+                                        Place{{0.5f, 1}, {640, 64}, {0, -140}});
         back->shape = engine::ImageShape::RoundedRectangle;
         back->cornerRadius = 20;
         back->raycastTarget = false;
         ui.hints = comboObject->AddComponent<FightHints>();
         ui.hints->backing = back;
-        ui.hints->label = MakeCueLabel(back->sceneObject(), "hintText", "", Place{{0.5f, 0.5f}, {740, 60}},
-                                       32, Palette::text, true);
-        // Upright, a line that long would run from edge to edge: two lines inside the margins.
-        Upright(back->sceneObject(), Place{{0.5f, 0.36f}, {620, 104}});
+        ui.hints->hitButton = ui.hitButton;
+        ui.hints->counterButton = ui.counterButton;
+        ui.hints->label = MakeCueLabel(back->sceneObject(), "hintText", "", Place{{0.5f, 0.5f}, {620, 60}},
+                                       28, Palette::text, true);
+        // Upright, two lines inside the margins, under the level's number and the combo count.
+        Upright(back->sceneObject(), Place{{0.5f, 1}, {620, 104}, {0, -330}});
         Upright(ui.hints->label->sceneObject(), Place{{0.5f, 0.5f}, {590, 96}});
+
+        // A counter that worked: the word pops over the fight (and the enemy flashes, a chime).
+        ui.counterReward = comboObject->AddComponent<CounterReward>();
+        ui.counterReward->label = MakeCueLabel(comboObject, "counterRewardText", "COUNTER!",
+                                               Place{{0.5f, 0.66f}, {520, 100}}, 64, kCounterColor, true);
+        ui.counterReward->sound = comboObject->AddComponent<engine::AudioSource>();
+        ui.counterReward->sound->clip = Sounds::Counter();
+        ui.counterReward->sound->playOnAwake = false;
+        ui.counterReward->sound->volume = 0.8f;
     }
-    // For fingers only: faded out while keys or a pad play.
+    // For fingers only: faded out while keys or a pad play; HIT and COUNTER, whose badges name
+    // their keys, only once the player has countered (the last of their lessons).
     auto* fade = ui.playerUI->AddComponent<TouchControlsFade>();
-    for (SceneObject* o :
-         {ui.joystick->sceneObject(), ui.hitButton->sceneObject(), ui.counterButton->sceneObject()})
-        fade->groups.emplace_back(o->AddComponent<engine::CanvasGroup>());
+    fade->groups.emplace_back(ui.joystick->sceneObject()->AddComponent<engine::CanvasGroup>());
+    for (SceneObject* o : {ui.hitButton->sceneObject(), ui.counterButton->sceneObject()})
+        fade->lessons.emplace_back(o->AddComponent<engine::CanvasGroup>());
+    fade->lessonKey = FightHints::kCounterKey;
     ui.playerUI->SetActive(false);
 
     // ---- The red flash of a blow, over the controls, under the panels.
@@ -225,6 +243,14 @@ FightInterface BuildFightInterface(engine::Scene& s) {
     ui.startButton->moreKeys = {Key::Space};
     ui.gameStartText = ui.startButton->sceneObject();
     ui.gameStartText->AddComponent<PromptPulse>();
+    {
+        auto* words = ui.gameStartText->AddComponent<InputWords>();
+        words->label = ui.gameStartText->GetComponentInChildren<engine::Text>();
+        words->button = ui.startButton;
+        words->touch = "TOUCH TO START";
+        words->keys = "PRESS {} TO START";
+        words->capitals = true;
+    }
 
     // ---- Pause panel: back to the fight (Escape / B, or Start again), the settings, the level
     // again, the menu.
@@ -269,8 +295,15 @@ FightInterface BuildFightInterface(engine::Scene& s) {
                                            Palette::danger, {0.2f, 0, 0, 0.5f});
         ui.levelFailedPanel = panel;
         SoundOnShow(ui.levelFailedPanel, Sounds::Loss());
-        MakeLabel(card, "levelFailedHint", "Counter when an enemy glows!",
-                  Place{{0.5f, 0.5f}, {500, 50}, {0, 50}}, 28);
+        // The tip names the cue the fight shows (the "!") and the control at hand.
+        constexpr const char* kTouchTip = "See a \"!\"? Press COUNTER!";
+        engine::Text* tip =
+            MakeLabel(card, "levelFailedHint", kTouchTip, Place{{0.5f, 0.5f}, {520, 50}, {0, 50}}, 28);
+        auto* words = tip->sceneObject()->AddComponent<InputWords>();
+        words->label = tip;
+        words->button = ui.counterButton;
+        words->touch = kTouchTip;
+        words->keys = "See a \"!\"? Press {} to COUNTER!";
         ui.retryButton = MakeButton(card, "retryButton", "RETRY", Place{{0.5f, 0.5f}, {340, 90}, {0, -45}},
                                     Palette::primary, Key::Enter, GamepadButton::South);
         ui.failedMenuButton =
@@ -298,6 +331,7 @@ void BindFightCues(const FightInterface& ui, CombatScript* combat, PlayerHealth*
         ui.hints->health = health;
         ui.hints->movement = movement;
     }
+    if (ui.counterReward) ui.counterReward->combat = combat;
 }
 
 void WireFightInterface(const FightInterface& ui, GameManager* game, PlayerHealth* health,

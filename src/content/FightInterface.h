@@ -25,6 +25,7 @@ class SettingsPanel;
 
 namespace rumbo::feedback {
 class ComboCounter;
+class CounterReward;
 class FightHints;
 } // namespace rumbo::feedback
 
@@ -64,12 +65,13 @@ struct FightInterface {
     // Cues beside the fight's own interface.
     feedback::ComboCounter* combo = nullptr;
     feedback::FightHints* hints = nullptr;
+    feedback::CounterReward* counterReward = nullptr;
     hud::SettingsPanel* settings = nullptr;
 };
 
 // With the left-handed layout stored, the stick sits bottom right and hit and counter bottom left.
 FightInterface BuildFightInterface(engine::Scene& s);
-// Points the cues (combo count, hints) at the player.
+// Points the cues (combo count, hints, the counter's reward) at the player.
 void BindFightCues(const FightInterface& ui, CombatScript* combat, PlayerHealth* health,
                    MovementInput* movement);
 

@@ -65,7 +65,7 @@ std::vector<SynthTone> PadTones() {
 } // namespace
 
 std::vector<std::shared_ptr<const engine::AudioClip>> Sounds::All() {
-    return {Click(), MenuBackground(), Music(),  Hit(),      EnemyPunch(), Shield(),
+    return {Click(), MenuBackground(), Music(),  Hit(),      EnemyPunch(), Shield(), Counter(),
             Hurt(),  Whoosh(),         WindUp(), KnockOut(), Win(),        Loss()};
 }
 
@@ -103,6 +103,15 @@ std::shared_ptr<const engine::AudioClip> Sounds::Shield() {
     static auto c = Synth::Render(
         "shield", {{Waveform::Triangle, 1320, 1760, 0.25f, 0, 0.3f, 0.5f, {0.002f, 0.05f, 0.5f, 0.15f}},
                    {Waveform::Sine, 2640, 0, 0.2f, 0.02f, 0.12f, 0.5f, {0.002f, 0.05f, 0.4f, 0.12f}}});
+    return c;
+}
+
+// Two quick rising notes over a bright ring, above the shield's own: the counter paid off.
+std::shared_ptr<const engine::AudioClip> Sounds::Counter() {
+    static auto c = Synth::Render(
+        "counter", {{Waveform::Square, 987.77f, 0, 0.08f, 0, 0.16f, 0.5f, {0.002f, 0.03f, 0.6f, 0.03f}},
+                    {Waveform::Square, 1318.5f, 0, 0.22f, 0.07f, 0.16f, 0.5f, {0.002f, 0.05f, 0.5f, 0.12f}},
+                    {Waveform::Sine, 2637, 3520, 0.3f, 0.07f, 0.1f, 0.5f, {0.002f, 0.08f, 0.3f, 0.18f}}});
     return c;
 }
 

@@ -19,6 +19,7 @@ struct Sounds {
     static std::shared_ptr<const engine::AudioClip> Hit();            // the player's blow landing
     static std::shared_ptr<const engine::AudioClip> EnemyPunch();
     static std::shared_ptr<const engine::AudioClip> Shield();
+    static std::shared_ptr<const engine::AudioClip> Counter(); // a counter that worked
     static std::shared_ptr<const engine::AudioClip> Hurt();
     static std::shared_ptr<const engine::AudioClip> Whoosh();   // a dash
     static std::shared_ptr<const engine::AudioClip> WindUp();   // an enemy starts its attack warning

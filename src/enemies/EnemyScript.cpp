@@ -77,10 +77,12 @@ void EnemyScript::MoveEnemy(Vector3 direction) {
 
     if (isPreparingAttack && DistanceToPlayer() < kStrikeDistance) {
         StopMoving();
-        if (playerCombat->isCountering)
+        if (playerCombat->isCountering) {
             PrepareAttack(false);
-        else
+            playerCombat->OnBlock.Invoke(this);
+        } else {
             Attack();
+        }
     }
 }
 
@@ -119,8 +121,10 @@ void EnemyScript::Attack() {
 }
 
 void EnemyScript::HitEvent() {
-    if (!playerCombat->isCountering) playerCombat->DamageEvent();
+    const bool blocked = playerCombat->isCountering;
+    if (!blocked) playerCombat->DamageEvent();
     PrepareAttack(false);
+    if (blocked) playerCombat->OnBlock.Invoke(this);
     if (auto* punch = GetComponent<engine::AudioSource>()) punch->Play();
 }
 

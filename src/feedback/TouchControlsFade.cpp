@@ -1,6 +1,7 @@
 #include "feedback/TouchControlsFade.h"
 
 #include "engine/Engine.h"
+#include "engine/PersistentStore.h"
 #include "engine/RunContext.h"
 #include "engine/input/InputDevices.h"
 #include "engine/ui/CanvasGroup.h"
@@ -28,13 +29,19 @@ void TouchControlsFade::Update() {
     for (const engine::Touch& t : d.touches())
         if (t.phase == engine::TouchPhase::Began) touchInUse = true;
 
-    const float target = touchInUse ? 1.0f : 0.0f;
+    const bool learnt = !lessonKey || e.store().GetInt(lessonKey) != 0;
     const float step = fadeSeconds > 0 ? e.time.unscaledDeltaTime / fadeSeconds : 1.0f;
-    for (auto& ref : groups) {
-        engine::CanvasGroup* g = ref.get();
-        if (!g) continue;
-        g->alpha = g->alpha < target ? std::min(target, g->alpha + step) : std::max(target, g->alpha - step);
-    }
+    auto fade = [step](std::vector<engine::Ref<engine::CanvasGroup>>& list, bool shown) {
+        const float target = shown ? 1.0f : 0.0f;
+        for (auto& ref : list) {
+            engine::CanvasGroup* g = ref.get();
+            if (!g) continue;
+            g->alpha =
+                g->alpha < target ? std::min(target, g->alpha + step) : std::max(target, g->alpha - step);
+        }
+    };
+    fade(groups, touchInUse);
+    fade(lessons, touchInUse || !learnt);
 }
 
 } // namespace rumbo::feedback

@@ -12,11 +12,15 @@ namespace rumbo::feedback {
 
 // The on-screen stick and buttons are for fingers: once a key or a pad is used they fade out,
 // and the next touch brings them back. They still work while faded, so a touch is never lost.
-// Which was used last carries over to the next level.
+// Which was used last carries over to the next level. The buttons that teach (HIT and COUNTER,
+// whose badges name their keys) stay until the player has learnt what they show: until the
+// store holds `lessonKey`.
 class TouchControlsFade : public engine::Component {
     RUMBO_COMPONENT(TouchControlsFade, engine::Component)
 public:
     std::vector<engine::Ref<engine::CanvasGroup>> groups;
+    std::vector<engine::Ref<engine::CanvasGroup>> lessons;
+    const char* lessonKey = nullptr;
     float fadeSeconds = 0.25f; // real time, so it fades while paused too
 
     // Which was used last, kept in the run's context (engine::RunContext) so that it carries over

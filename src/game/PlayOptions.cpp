@@ -37,12 +37,15 @@ void PlayOptions::SetLeftHanded(bool on) {
 }
 
 // Normal is the game as tuned: 5 health a blow (five blows from full), 1-2 s between turns.
+// Hard is made for a player who counters: three blows take the whole bar, the turns come twice as
+// fast and every enemy takes three hits more, so a fight outlasts what pressing HIT alone can
+// win (bench/difficulty_check.py: the masher wins about 1 fight in 6, the shielding bot 2 in 3).
 int PlayOptions::EnemyBlowDamage(Difficulty d) {
     switch (d) {
     case Difficulty::Easy:
         return 3;
     case Difficulty::Hard:
-        return 7;
+        return 9;
     case Difficulty::Normal:
         break;
     }
@@ -54,11 +57,15 @@ float PlayOptions::AttackPauseScale(Difficulty d) {
     case Difficulty::Easy:
         return 1.5f;
     case Difficulty::Hard:
-        return 0.65f;
+        return 0.5f;
     case Difficulty::Normal:
         break;
     }
     return 1.0f;
+}
+
+int PlayOptions::EnemyExtraHealth(Difficulty d) {
+    return d == Difficulty::Hard ? 3 : 0;
 }
 
 const char* PlayOptions::Name(Difficulty d) {

@@ -22,10 +22,11 @@ struct PlayOptions {
     static bool LeftHanded();
     static void SetLeftHanded(bool on);
 
-    // What a difficulty changes: the health one enemy blow takes, and a factor on the enemies'
-    // pauses between attack turns.
+    // What a difficulty changes: the health one enemy blow takes, a factor on the enemies'
+    // pauses between attack turns, and the hits an enemy takes beyond its group's own.
     static int EnemyBlowDamage(Difficulty d);
     static float AttackPauseScale(Difficulty d);
+    static int EnemyExtraHealth(Difficulty d);
     static const char* Name(Difficulty d);
     // Easy -> Normal -> Hard -> Easy (the settings row cycles).
     static Difficulty Next(Difficulty d);

@@ -6,15 +6,21 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/CameraRig.h"
+#include "engine/input/InputDevices.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchField.h"
+#include "engine/ui/UIDrawItem.h"
+#include "engine/ui/UIEventSystem.h"
 #include "feedback/AttackCue.h"
 #include "feedback/ComboCounter.h"
+#include "feedback/CounterReward.h"
 #include "feedback/FightHints.h"
 #include "feedback/HitFeedback.h"
 #include "feedback/LoadingTip.h"
@@ -111,22 +117,207 @@ TEST(FightCues, WithShakeSwitchedOffABlowMovesNoCamera) {
               Vector3::zero());
 }
 
-TEST(FightCues, DifficultyScalesTheBlowTakenAndTheEnemiesPauseNormalIsAsTuned) {
+TEST(FightCues, DifficultyScalesTheBlowTakenTheEnemiesPauseAndTheirHitsNormalIsAsTuned) {
     struct Case {
         int stored;
         int damage;
         float pause;
+        int extraHits;
     };
-    for (Case c : {Case{-1, 3, 1.5f}, Case{0, 5, 1.0f}, Case{1, 7, 0.65f}, Case{9, 5, 1.0f}}) {
+    std::vector<int32_t> normalHealth;
+    for (const auto& e : FightLevel("Environment1").enemies())
+        normalHealth.push_back(e->health);
+    for (Case c : {Case{-1, 3, 1.5f, 0}, Case{0, 5, 1.0f, 0}, Case{1, 9, 0.5f, 3}, Case{9, 5, 1.0f, 0}}) {
         SCOPED_TRACE(c.stored);
         FightLevel level("Environment1", 3, {{PlayOptions::kDifficultyKey, c.stored}});
         EXPECT_EQ(level.combat()->enemyBlowDamage, c.damage);
         EXPECT_FLOAT_EQ(level.director()->attackPauseScale, c.pause);
+        const auto enemies = level.enemies();
+        ASSERT_EQ(enemies.size(), normalHealth.size());
+        for (size_t i = 0; i < enemies.size(); ++i)
+            EXPECT_EQ(enemies[i]->health, normalHealth[i] + c.extraHits);
         const int before = level.health()->currentHealth;
         level.Tap();
         level.combat()->DamageEvent();
         EXPECT_EQ(level.health()->currentHealth, before - c.damage);
     }
+}
+
+// What each device's player is told: a finger the on-screen buttons' names and no key badge
+// anywhere; keys and a pad their own buttons, in the prompt, the hints, the badges and the loss tip.
+TEST(FightCues, PromptsHintsBadgesAndTheLossTipSpeakTheDeviceInUse) {
+    struct Case {
+        const char* device;
+        const char* use;   // a command that only says which device is in hand
+        const char* start; // starts the fight with it
+        const char* prompt;
+        const char* badge;
+        const char* move;
+        const char* hit;
+        const char* counter;
+        const char* tip;
+    } cases[] = {
+        {"touch", nullptr, R"({"do":"tap","x":640,"y":690})", "TOUCH TO START", "", "Move with the stick",
+         "Press HIT to strike the enemy you point at", "An enemy winds up: press COUNTER!",
+         "See a \"!\"? Press COUNTER!"},
+        {"keys", R"({"do":"key","key":"l"})", R"({"do":"key","key":"enter"})", "PRESS ENTER TO START", "J",
+         "Move with W A S D", "Press J to HIT the enemy you point at",
+         "An enemy winds up: press K to COUNTER!", "See a \"!\"? Press K to COUNTER!"},
+        {"pad", R"({"do":"pad","button":"leftShoulder"})", R"({"do":"pad","button":"a"})", "PRESS A TO START",
+         "X", "Move with the left stick", "Press X to HIT the enemy you point at",
+         "An enemy winds up: press B to COUNTER!", "See a \"!\"? Press B to COUNTER!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        FightLevel level("Environment1");
+        if (c.use)
+            level.Script(c.use);
+        else
+            level.engine.GetService<engine::InputDevices>().SetInUse(engine::InputKind::Touch);
+        level.Step(2);
+        EXPECT_EQ(level.engine.Find("gameStartTextCaption")->GetComponent<engine::Text>()->text(), c.prompt);
+        level.Script(c.start);
+        level.Step(3);
+        ASSERT_TRUE(level.game()->hasStarted());
+
+        auto* hints = level.engine.FindFirstObjectOfType<feedback::FightHints>();
+        std::vector<engine::UIDrawItem> items;
+        level.engine.GetService<engine::UIEventSystem>().CollectDrawItems(items);
+        bool sawHit = false;
+        for (const auto& it : items) {
+            if (it.object && it.object->name == "hitButton" && it.kind == engine::UIDrawItem::Kind::Image) {
+                EXPECT_EQ(it.shortcutLabel, c.badge);
+                sawHit = true;
+            }
+            // A finger sees no badge of a key or a pad anywhere.
+            if (std::string(c.device) == "touch") {
+                EXPECT_EQ(it.shortcutLabel, "") << it.object->name;
+            }
+        }
+        EXPECT_TRUE(sawHit);
+        EXPECT_EQ(hints->label->text(), c.move);
+        level.engine.store().SetInt(feedback::FightHints::kMoveKey, 1);
+        level.Step();
+        EXPECT_EQ(hints->label->text(), c.hit);
+        level.enemies()[0]->SetAttack();
+        level.Step();
+        EXPECT_EQ(hints->label->text(), c.counter);
+
+        level.game()->levelFailedPanel->SetActive(true);
+        level.Step();
+        EXPECT_EQ(level.engine.Find("levelFailedHint")->GetComponent<engine::Text>()->text(), c.tip);
+    }
+}
+
+TEST(FightCues, TheCounterAttackIsTaughtWhenAnEnemyFirstWindsUpNearbyWithTheKeyThatDoesIt) {
+    const std::vector<std::pair<std::string, int>> learnt = {{feedback::FightHints::kMoveKey, 1},
+                                                             {feedback::FightHints::kHitKey, 1},
+                                                             {feedback::FightHints::kCounterKey, 1}};
+    auto standAt = [](FightLevel& level, EnemyScript* e, float distance) {
+        const Vector3 p = level.player()->transform().position();
+        e->transform().SetPosition(p + level.player()->transform().forward() * distance);
+    };
+    {
+        FightLevel level("Environment1", 3, learnt);
+        level.Script(R"({"do":"key","key":"enter"})");
+        level.Step(3);
+        ASSERT_TRUE(level.game()->hasStarted());
+        auto* hints = level.engine.FindFirstObjectOfType<feedback::FightHints>();
+        auto enemies = level.enemies();
+        standAt(level, enemies[0], 15); // far off: nothing to counter-attack yet
+        enemies[0]->SetAttack();
+        level.Step();
+        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::None);
+        enemies[0]->StopMoving();
+        standAt(level, enemies[0], 4);
+        level.Step();
+        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::CounterAttack);
+        EXPECT_EQ(hints->label->text(), "Up close: press E to counter-attack!");
+        // The key it names is the one that does it.
+        level.Script(R"({"do":"key","key":"e"})");
+        level.Step(2);
+        EXPECT_EQ(level.engine.store().GetInt(feedback::FightHints::kCounterAttackKey), 1);
+        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::None);
+        EXPECT_EQ(level.engine.FindFirstObjectOfType<feedback::CounterReward>()->rewarded(), 1);
+    }
+    {
+        // A finger has no counter-attack: nothing to teach.
+        FightLevel level("Environment1", 3, learnt);
+        level.Tap();
+        auto* hints = level.engine.FindFirstObjectOfType<feedback::FightHints>();
+        standAt(level, level.enemies()[0], 3);
+        level.enemies()[0]->SetAttack();
+        level.Step();
+        EXPECT_EQ(hints->shown(), feedback::FightHints::Hint::None);
+    }
+}
+
+// A warned enemy stepped in next to the player, the shield raised as it comes: the attack is turned
+// away. Returns that enemy.
+EnemyScript* ShieldAnAttack(FightLevel& level) {
+    EnemyScript* e = level.enemies()[0];
+    const Vector3 p = level.player()->transform().position();
+    e->transform().SetPosition(p + level.player()->transform().forward() * 3.0f);
+    e->SetAttack();
+    level.combat()->MyCounter();
+    level.RunUntil(2, [e] { return !e->IsPreparingAttack(); });
+    return e;
+}
+
+TEST(FightCues, AShieldedAttackIsRewardedWithAPopAChimeAndAFlashThatAllFade) {
+    FightLevel level("Environment1");
+    level.Tap();
+    auto* reward = level.engine.FindFirstObjectOfType<feedback::CounterReward>();
+    ASSERT_NE(reward, nullptr);
+    EXPECT_FALSE(reward->label->enabled());
+    auto* skin = Renderers(level.enemies()[0]->sceneObject())[0];
+    const auto glowOf = [](engine::MeshRenderer* r) {
+        return r->sharedMaterial()->HasProperty("_EmissionColor")
+                   ? r->sharedMaterial()->GetColor("_EmissionColor")
+                   : engine::Color::black();
+    };
+    const engine::Color before = glowOf(skin);
+    const int health = level.health()->currentHealth;
+
+    EnemyScript* enemy = ShieldAnAttack(level);
+    level.Step();
+    EXPECT_EQ(level.health()->currentHealth, health); // turned away, not taken
+    EXPECT_EQ(reward->rewarded(), 1);
+    EXPECT_TRUE(reward->label->enabled());
+    EXPECT_EQ(reward->label->text(), "COUNTER!");
+    EXPECT_TRUE(reward->sound->isPlaying());
+    EXPECT_GT(reward->FlashOf(enemy), 0.5f);
+    EXPECT_GT(glowOf(skin).g, before.g + 0.3f);
+    EXPECT_EQ(reward->FlashOf(level.enemies()[1]), 0);
+
+    level.RunFor(1.0);
+    EXPECT_FALSE(reward->label->enabled());
+    EXPECT_EQ(reward->FlashOf(enemy), 0);
+    const engine::Color after = glowOf(skin);
+    EXPECT_FLOAT_EQ(after.r, before.r);
+    EXPECT_FLOAT_EQ(after.g, before.g);
+    EXPECT_FLOAT_EQ(after.b, before.b);
+}
+
+TEST(FightCues, TheCounterRewardChangesNothingInTheFight) {
+    auto play = [](bool rewarded) {
+        FightLevel level("Environment2", 11);
+        if (!rewarded) level.engine.Destroy(level.engine.FindFirstObjectOfType<feedback::CounterReward>());
+        level.Tap();
+        ShieldAnAttack(level);
+        level.RunFor(3);
+        std::vector<float> state{static_cast<float>(level.health()->currentHealth),
+                                 static_cast<float>(level.engine.time.time),
+                                 static_cast<float>(level.engine.random.Range(0, 1 << 20))};
+        for (const Vector3& v : {level.player()->transform().position()})
+            state.insert(state.end(), {v.x, v.y, v.z});
+        for (EnemyScript* e : level.enemies()) {
+            const Vector3 v = e->transform().position();
+            state.insert(state.end(), {v.x, v.y, v.z, static_cast<float>(e->IsPreparingAttack())});
+        }
+        return state;
+    };
+    EXPECT_EQ(play(true), play(false));
 }
 
 TEST(FightCues, TheLeftHandedLayoutSwapsTheStickAndTheButtons) {
@@ -170,7 +361,9 @@ TEST(FightCues, AStoredLevelBeyondWhatTheGameCountsReadsAlikeOnTheMenuTheTipAndT
     for (int i = 0; i < 600 && !e.FindFirstObjectOfType<GameManager>(); ++i) {
         e.Step(kFrame);
         if (engine::SceneObject* tip = e.Find("loadingTip"); tip && tip->activeInHierarchy() && !tipShown) {
-            EXPECT_EQ(textOf("loadingTip"), feedback::LoadingTip::TipFor(GameManager::kMaxCount, 0));
+            EXPECT_EQ(textOf("loadingTip"),
+                      feedback::LoadingTip::TipFor(GameManager::kMaxCount, 0,
+                                                   e.GetService<engine::InputDevices>().inUse()));
             tipShown = true;
         }
     }
@@ -178,6 +371,21 @@ TEST(FightCues, AStoredLevelBeyondWhatTheGameCountsReadsAlikeOnTheMenuTheTipAndT
     ASSERT_NE(e.FindFirstObjectOfType<GameManager>(), nullptr);
     e.Step(kFrame);
     EXPECT_EQ(textOf("levelText"), label);
+}
+
+TEST(FightCues, LoadingTipsNameTheFightsOwnKeysAndATouchNoneAtAll) {
+    using engine::InputKind;
+    // The keys and pad buttons the tips name are the fight's own.
+    FightLevel level("Environment1");
+    const auto* counter = level.game()->counterButton.get();
+    const auto* hit = level.game()->hitButton.get();
+    for (InputKind device : {InputKind::Keyboard, InputKind::Gamepad}) {
+        const auto& tips = feedback::LoadingTip::Tips(device);
+        EXPECT_NE(tips[0].find("press " + counter->shortcutLabel(device) + " to COUNTER"), std::string::npos);
+        EXPECT_NE(tips[1].find("press " + hit->shortcutLabel(device) + " to dash"), std::string::npos);
+    }
+    for (const auto& tip : feedback::LoadingTip::Tips(InputKind::Touch))
+        EXPECT_EQ(tip.find("W A S D"), std::string::npos);
 }
 
 } // namespace

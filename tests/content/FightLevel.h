@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/input/ScriptedInput.h"
+#include "feedback/TouchControlsFade.h"
 #include "game/GameManager.h"
 #include "game/MenuManager.h"
 #include "game/PlayerHealth.h"

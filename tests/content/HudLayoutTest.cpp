@@ -3,8 +3,10 @@
 // a keyboard (how they fade: tests/feedback).
 #include "FightLevel.h"
 
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "feedback/FightHints.h"
 #include "feedback/TouchControlsFade.h"
 #include "sdk/BannerLayout.h"
 #include "sdk/BannerView.h"
@@ -59,7 +61,8 @@ TEST_P(HudLayoutAt, TheTopRowAndTheControlsKeepApartAndClearOfTheBannerAndTheSaf
     ASSERT_TRUE(level.RunUntil(2, [&] { return banner->IsVisible(); }));
     level.Step(2);
 
-    const char* top[] = {"pauseButton", "healthIcon", "healthBar", "levelText", "animateCoins", "coinsText"};
+    const char* top[] = {"pauseButton",  "healthIcon", "healthBar", "levelText",
+                         "animateCoins", "coinsText",  "comboText", "hintBack"};
     const char* controls[] = {"joystick", "hitButton", "counterButton"};
     const auto b = sdk::BannerLayout::Place(sdk::SdkRuntime::Get().admob().Banners().at(0), d.screenWidth,
                                             d.screenHeight);
@@ -76,7 +79,25 @@ TEST_P(HudLayoutAt, TheTopRowAndTheControlsKeepApartAndClearOfTheBannerAndTheSaf
             EXPECT_FALSE(Overlap(all[i].second, all[j].second))
                 << all[i].first << " overlaps " << all[j].first;
     }
+    // The hint sits over the fighters' heads, not across them: above the player's head as the
+    // fight camera frames it at the start, and above a standing enemy's. (It shows only while the
+    // fight runs, which no banner covers.)
     banner->Destroy();
+    level.Step(2);
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Rect hint = ScreenRectOf(level.engine, "hintBack");
+    const auto headOf = [&](engine::SceneObject* o) {
+        return cam->WorldToScreenPoint(o->transform().position() + engine::Vector3::up() * 1.9f);
+    };
+    EXPECT_GT(hint.yMin(), headOf(level.player()).y);
+    for (EnemyScript* e : level.enemies()) {
+        const engine::Vector3 head = headOf(e->sceneObject());
+        const bool inFront = head.z > 0 && head.x > hint.xMin() && head.x < hint.xMax();
+        if (inFront) {
+            EXPECT_GT(hint.yMin(), head.y) << e->sceneObject()->name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutAt,
@@ -104,21 +125,32 @@ TEST(HudLayout, TheMenusCoinsKeepClearOfItsBanner) {
     banner->Destroy();
 }
 
-TEST(TouchControls, TheStickAndTheButtonsFadeTogetherAndNothingElseDoes) {
+TEST(TouchControls, TheStickFadesAtAKeyTheButtonsAfterTheFirstCounterAndATouchBringsThemBack) {
     FightLevel level("Environment1");
     level.Tap();
-    auto* fade = level.engine.FindFirstObjectOfType<feedback::TouchControlsFade>();
-    ASSERT_NE(fade, nullptr);
-    std::vector<engine::CanvasGroup*> faded;
-    for (auto& g : fade->groups)
-        faded.push_back(g.get());
-    for (const char* n : {"joystick", "hitButton", "counterButton"}) {
-        auto* group = level.engine.Find(n)->GetComponent<engine::CanvasGroup>();
-        ASSERT_NE(group, nullptr) << n;
-        EXPECT_NE(std::find(faded.begin(), faded.end(), group), faded.end()) << n;
-    }
+    auto alpha = [&](const char* name) {
+        return level.engine.Find(name)->GetComponent<engine::CanvasGroup>()->alpha;
+    };
+    EXPECT_EQ(alpha("joystick"), 1);
+    level.Script(R"({"do":"key","key":"j"})");
+    level.RunFor(0.5);
+    EXPECT_EQ(alpha("joystick"), 0);
+    // HIT and COUNTER teach their keys on their badges until the player has countered once.
+    for (const char* n : {"hitButton", "counterButton"})
+        EXPECT_EQ(alpha(n), 1) << n;
+    level.engine.store().SetInt(feedback::FightHints::kCounterKey, 1);
+    level.RunFor(0.5);
+    for (const char* n : {"hitButton", "counterButton"})
+        EXPECT_EQ(alpha(n), 0) << n;
     EXPECT_EQ(level.engine.Find("healthBar")->GetComponent<engine::CanvasGroup>(), nullptr)
         << "what is not a touch control stays";
+    // Still there for a finger: a press on the faded HIT button attacks, and brings them back.
+    level.RunFor(1.5);
+    const int coinsBefore = level.game()->coinsEarned();
+    level.Click("hitButton");
+    level.RunFor(0.5);
+    EXPECT_EQ(alpha("joystick"), 1);
+    EXPECT_TRUE(level.combat()->isAttackingEnemy || level.game()->coinsEarned() > coinsBefore);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A newcomer's hints: each shows until it is done once, and stays learnt on the save.
 #include "FeedbackArena.h"
 
+#include "engine/input/InputDevices.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "feedback/FightHints.h"
@@ -42,7 +43,8 @@ TEST(FightHints, HintsShowUntilDoneOnceAndStayLearnt) {
     {
         HintArena a;
         EXPECT_EQ(a.hints->shown(), Hint::Move);
-        EXPECT_EQ(a.hints->label->text(), feedback::FightHints::TextOf(Hint::Move));
+        EXPECT_EQ(a.hints->label->text(),
+                  a.hints->TextOf(Hint::Move, a.e.GetService<engine::InputDevices>().inUse()));
 
         a.Stick({0, 1});
         a.Run(0.6);
@@ -64,12 +66,18 @@ TEST(FightHints, HintsShowUntilDoneOnceAndStayLearnt) {
         a.combat->MyCounter();
         a.Step();
         EXPECT_EQ(a.e.store().GetInt(feedback::FightHints::kCounterKey), 1);
+        // One thing at a time: with the shield learnt, the warned enemy up close teaches the
+        // counter-attack next.
+        EXPECT_EQ(a.hints->shown(), Hint::CounterAttack);
+        a.combat->OnCounterAttack.Invoke(a.enemies[1]);
+        a.Step();
+        EXPECT_EQ(a.e.store().GetInt(feedback::FightHints::kCounterAttackKey), 1);
         EXPECT_EQ(a.hints->shown(), Hint::None);
     }
     {
         // A later fight on the same save: nothing to learn.
         HintArena a({feedback::FightHints::kMoveKey, feedback::FightHints::kHitKey,
-                     feedback::FightHints::kCounterKey});
+                     feedback::FightHints::kCounterKey, feedback::FightHints::kCounterAttackKey});
         a.enemies[0]->SetAttack();
         a.Step();
         a.Step();

@@ -92,6 +92,8 @@ test('the page loads with no console error and draws the menu', async (t) => {
   assert.deepEqual(log.errors, [], `console errors:\n${log.errors.join('\n')}`);
   const layout = await layoutOf(page);
   assert.deepEqual(layout.screen, [PHONE.width * 3, PHONE.height * 3], 'drawn at the device pixel ratio');
+  // A phone speaks of fingers from the start: no key or pad badge on any button.
+  assert.deepEqual(layout.items.filter((i) => i.badge).map((i) => `${i.name}: ${i.badge}`), []);
 });
 
 // Two thumbs: the stick held while HIT is tapped. `held` false releases the stick before the taps.
@@ -134,6 +136,7 @@ async function thumbs(t, held) {
     landed = await page.evaluate(blow);
   }
   const to = await page.evaluate(() => window.Module.rumboObjectPosition('Player'));
+  const badges = (await layoutOf(page)).items.filter((i) => i.badge).map((i) => `${i.name}: ${i.badge}`);
   if (held) await fingers.end(0);
   const moved = Math.hypot(to[0] - from[0], to[2] - from[2]);
   await page.screenshot({ path: path.join(shots, held ? 'fight-two-thumbs.png' : 'fight.png') });
@@ -142,6 +145,7 @@ async function thumbs(t, held) {
   assert.ok(moved > 0.5, `the fighter moved ${moved.toFixed(2)} m`);
   assert.ok(attacks.length > 0, `the fighter never attacked; its triggers: ${JSON.stringify(records(trace, 'trigger', { object: 'Player' }))}`);
   assert.ok(landed, `no blow landed on an enemy (${attacks.length} attacks: ${attacks.map((r) => r.name)})`);
+  assert.deepEqual(badges, [], 'no key or pad badge in a fight played by touch');
   assert.deepEqual(log.errors, []);
 }
 

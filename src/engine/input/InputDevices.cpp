@@ -91,6 +91,18 @@ void InputDevices::ProcessEvents(double now) {
         later.push_back(e);
     }
     queue_.swap(later);
+    NoteDeviceInUse();
+}
+
+void InputDevices::NoteDeviceInUse() {
+    // A stick counts when pushed past this; one that drifts near its rest is not a player.
+    constexpr float kStickInUse = 0.5f;
+    const bool pushed = leftStick().magnitude() > kStickInUse || rightStick().magnitude() > kStickInUse;
+    if (padDown_.any() || (pushed && !padStickPushed_)) inUse_ = InputKind::Gamepad;
+    padStickPushed_ = pushed;
+    if (keysDown_.any()) inUse_ = InputKind::Keyboard;
+    for (const Touch& t : touches_)
+        if (t.phase == TouchPhase::Began) inUse_ = InputKind::Touch;
 }
 
 bool InputDevices::Apply(const InputEvent& e, double now) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/input/GamepadButton.h"
 #include "engine/input/InputEvent.h"
+#include "engine/input/InputKind.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 #include "engine/math/Vector2.h"
@@ -109,6 +110,14 @@ public:
     bool joystickTrigger() const { return joystickTrigger_; }
     Vector2 joystickHat() const { return joystickHat_; }
 
+    // ---- the device in use ----
+    // The one the player used last: a key going down, a pad button going down or a pad stick
+    // pushed well past its rest, a finger touching the screen. The mouse changes nothing: a
+    // desktop player clicks beside the keys, and a phone's browser may make mouse events of taps.
+    // Until something is used it is what the platform expects (SetInUse); the keyboard by default.
+    InputKind inUse() const { return inUse_; }
+    void SetInUse(InputKind k) { inUse_ = k; }
+
     // ---- settings ----
     // The held left mouse button counts as one finger for touchCount (desktop play).
     bool mouseCountsAsTouch = true;
@@ -125,6 +134,7 @@ private:
     template <class E> static size_t Index(E e) { return static_cast<size_t>(e); }
     Vector2 DeadZoned(float x, float y) const;
     void BeginFrame();
+    void NoteDeviceInUse();
     // False when the event must wait for the next frame.
     bool Apply(const InputEvent& e, double now);
     bool ApplyTouch(const InputEvent& e, double now);
@@ -152,6 +162,8 @@ private:
     bool joystickConnected_ = false;
     Vector2 joystickStick_{}, joystickHat_{};
     bool joystickTrigger_ = false;
+    InputKind inUse_ = InputKind::Keyboard;
+    bool padStickPushed_ = false; // a pad stick was past kStickInUse at the end of the last frame
 };
 
 } // namespace engine

@@ -25,6 +25,24 @@ bool Number(const json& j, const char* key, bool required, double& out, std::str
     return true;
 }
 
+// A string field that names one of a set ("key": "e", "button": "a"), looked up by `find`.
+template <class T, class Find>
+bool Named(const json& j, const char* field, const char* needs, const char* what, Find find, T& out,
+           std::string* error) {
+    auto it = j.find(field);
+    if (it == j.end() || !it->is_string()) {
+        *error = needs;
+        return false;
+    }
+    auto found = find(it->get<std::string>());
+    if (!found) {
+        *error = std::string("unknown ") + what + " \"" + it->get<std::string>() + "\"";
+        return false;
+    }
+    out = *found;
+    return true;
+}
+
 } // namespace
 
 std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool requireTime,
@@ -64,7 +82,7 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool re
     c.at = at;
     auto what = j.find("do");
     if (what == j.end() || !what->is_string()) {
-        *error = "missing \"do\" (tap, click, key, stick, drag or quit)";
+        *error = "missing \"do\" (tap, click, key, pad, stick, drag or quit)";
         return std::nullopt;
     }
     const std::string verb = what->get<std::string>();
@@ -91,17 +109,16 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool re
         c.target = t->get<std::string>();
     } else if (verb == "key") {
         c.kind = Kind::Key;
-        auto k = j.find("key");
-        if (k == j.end() || !k->is_string()) {
-            *error = "a key command needs \"key\" (a key name such as \"e\", \"space\", \"leftArrow\")";
+        if (!Named(j, "key",
+                   "a key command needs \"key\" (a key name such as \"e\", \"space\", \"leftArrow\")", "key",
+                   KeyFromName, c.key, error))
             return std::nullopt;
-        }
-        auto key = KeyFromName(k->get<std::string>());
-        if (!key) {
-            *error = "unknown key \"" + k->get<std::string>() + "\"";
+    } else if (verb == "pad") {
+        c.kind = Kind::Pad;
+        if (!Named(j, "button",
+                   "a pad command needs \"button\" (a gamepad button such as \"a\", \"y\", \"start\")",
+                   "gamepad button", GamepadButtonFromPathName, c.button, error))
             return std::nullopt;
-        }
-        c.key = *key;
     } else if (verb == "stick") {
         c.kind = Kind::Stick;
         if (!Number(j, "x", true, x, error) || !Number(j, "y", true, y, error)) return std::nullopt;
@@ -113,7 +130,7 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view text, bool re
     } else if (verb == "quit") {
         c.kind = Kind::Quit;
     } else {
-        *error = "unknown \"do\" \"" + verb + "\" (tap, click, key, stick, drag or quit)";
+        *error = "unknown \"do\" \"" + verb + "\" (tap, click, key, pad, stick, drag or quit)";
         return std::nullopt;
     }
     return c;

@@ -85,7 +85,8 @@ bool ScriptedInput::Push(std::string_view json, std::string* error) {
 
 bool ScriptedInput::finished() const {
     return next_ >= script_.size() && pushed_.empty() && lifts_.empty() && keyUps_.empty() &&
-           stickFinger_ == kNone && dragFinger_ == kNone && stickTarget_ == Vector2{} && !dragDue_;
+           padUps_.empty() && stickFinger_ == kNone && dragFinger_ == kNone && stickTarget_ == Vector2{} &&
+           !dragDue_;
 }
 
 int ScriptedInput::NewFinger() {
@@ -106,6 +107,9 @@ void ScriptedInput::ReleaseDue() {
     for (Key k : keyUps_)
         d.QueueKey(k, false);
     keyUps_.clear();
+    for (GamepadButton b : padUps_)
+        d.Queue(InputEvent::GamepadButtonChange(b, false));
+    padUps_.clear();
 }
 
 void ScriptedInput::Execute(const ScriptCommand& c) {
@@ -138,6 +142,10 @@ void ScriptedInput::Execute(const ScriptCommand& c) {
     case ScriptCommand::Kind::Key:
         d.QueueKey(c.key, true);
         keyUps_.push_back(c.key);
+        break;
+    case ScriptCommand::Kind::Pad:
+        d.Queue(InputEvent::GamepadButtonChange(c.button, true));
+        padUps_.push_back(c.button);
         break;
     case ScriptCommand::Kind::Stick: {
         Vector2 target{Mathf::Clamp(c.value.x, -1.0f, 1.0f), Mathf::Clamp(c.value.y, -1.0f, 1.0f)};

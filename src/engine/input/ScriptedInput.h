@@ -82,8 +82,9 @@ private:
         int finger;
         Vector2 at;
     };
-    std::vector<Lift> lifts_; // taps and clicks to lift at the next step
-    std::vector<Key> keyUps_; // keys to release at the next step
+    std::vector<Lift> lifts_;           // taps and clicks to lift at the next step
+    std::vector<Key> keyUps_;           // keys to release at the next step
+    std::vector<GamepadButton> padUps_; // pad buttons to release at the next step
 
     static constexpr int kNone = -1;
     Vector2 stickTarget_{};

@@ -10,13 +10,19 @@
 namespace engine {
 
 std::string Button::shortcutLabel() const {
-    std::string label;
-    if (keyboardShortcut) label = std::string(KeyLabel(*keyboardShortcut));
-    if (gamepadShortcut) {
-        if (!label.empty()) label += " / ";
-        label += GamepadButtonLabel(*gamepadShortcut);
+    return shortcutLabel(Engine::Current().GetService<InputDevices>().inUse());
+}
+
+std::string Button::shortcutLabel(InputKind device) const {
+    switch (device) {
+    case InputKind::Keyboard:
+        return keyboardShortcut ? std::string(KeyLabel(*keyboardShortcut)) : std::string();
+    case InputKind::Gamepad:
+        return gamepadShortcut ? std::string(GamepadButtonLabel(*gamepadShortcut)) : std::string();
+    case InputKind::Touch:
+        break;
     }
-    return label;
+    return {};
 }
 
 bool Button::isPressed() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/UIEvent.h"
 #include "engine/input/GamepadButton.h"
+#include "engine/input/InputKind.h"
 #include "engine/input/Key.h"
 #include "engine/math/Color.h"
 #include "engine/ui/PointerTarget.h"
@@ -29,8 +30,11 @@ public:
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
-    // What to show beside the button: "E", "E / Y", or empty.
+    // What to show beside the button for the device in use (InputDevices::inUse): its key ("E")
+    // for the keyboard, its pad button ("Y") for a pad, nothing for a finger or a shortcut the
+    // device lacks.
     std::string shortcutLabel() const;
+    std::string shortcutLabel(InputKind device) const;
     // Held by a pointer (still inside) or by its shortcut.
     bool isPressed() const;
 

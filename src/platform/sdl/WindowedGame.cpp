@@ -13,6 +13,10 @@
 #include "sdk/AppStateEventNotifier.h"
 #include "sdk/SdkRuntime.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -24,6 +28,23 @@ namespace {
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool TouchFirst(engine::RuntimePlatform p) {
+    switch (p) {
+    case engine::RuntimePlatform::Android:
+    case engine::RuntimePlatform::IPhonePlayer:
+        return true;
+    case engine::RuntimePlatform::WebGLPlayer:
+#ifdef __EMSCRIPTEN__
+        // A phone's or tablet's browser: its main pointer is a finger.
+        return EM_ASM_INT({ return window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
+#else
+        return false;
+#endif
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -54,6 +75,10 @@ WindowedGame::WindowedGame(GameHost& host, const FrontEndSettings& settings, Win
                         : platform == "Emscripten" ? engine::RuntimePlatform::WebGLPlayer
                                                    : engine::RuntimePlatform::LinuxPlayer;
     SyncScreenSize();
+    // Until the player uses something, the interface speaks of what the device is made for:
+    // fingers on a phone (and in a phone's browser), keys on a desktop.
+    e.GetService<engine::InputDevices>().SetInUse(
+        TouchFirst(e.device.platform) ? engine::InputKind::Touch : engine::InputKind::Keyboard);
 
     std::string why;
     if (auto audio = SdlAudio::Open(why)) {

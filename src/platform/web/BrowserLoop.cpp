@@ -122,9 +122,12 @@ std::string UiLayoutJson() {
     std::set<const engine::SceneObject*> seen;
     for (const auto& it : items) {
         if (!it.object || !seen.insert(it.object).second) continue;
-        list.push_back({{"name", it.object->name},
-                        {"kind", it.kind == engine::UIDrawItem::Kind::Text ? "text" : "image"},
-                        {"rect", {it.rect.x, it.rect.y, it.rect.width, it.rect.height}}});
+        nlohmann::json item = {{"name", it.object->name},
+                               {"kind", it.kind == engine::UIDrawItem::Kind::Text ? "text" : "image"},
+                               {"rect", {it.rect.x, it.rect.y, it.rect.width, it.rect.height}}};
+        // A button's shortcut badge, as drawn for the device in use.
+        if (!it.shortcutLabel.empty()) item["badge"] = it.shortcutLabel;
+        list.push_back(std::move(item));
     }
     out["items"] = std::move(list);
     // A full-screen ad covers the game until its close button is pressed (as on a phone).

@@ -2,6 +2,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputFixture.h"
 
+#include <functional>
+
 namespace inputtest {
 namespace {
 
@@ -174,6 +176,42 @@ TEST_F(InputDevicesTest, UnpluggingTheGamepadReleasesItsButtons) {
     EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::North));
     EXPECT_EQ(devices.rightTrigger(), 0);
     EXPECT_FALSE(devices.gamepadConnected());
+}
+
+TEST_F(InputDevicesTest, TheDeviceInUseIsTheOneUsedLastAndTheMouseLeavesItBe) {
+    using engine::InputKind;
+    EXPECT_EQ(devices.inUse(), InputKind::Keyboard); // until the platform says otherwise
+    devices.SetInUse(InputKind::Touch);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        InputKind then;
+    } steps[] = {
+        {"a mouse click", [&] { devices.QueueMouseButton(MouseButton::Left, true); }, InputKind::Touch},
+        {"a key", [&] { Key(Key::J, true); }, InputKind::Keyboard},
+        {"a key held, not pressed again", [] {}, InputKind::Keyboard},
+        {"a pad button",
+         [&] { devices.Queue(engine::InputEvent::GamepadButtonChange(GamepadButton::West, true)); },
+         InputKind::Gamepad},
+        {"a finger",
+         [&] {
+             devices.QueueTouchDown(1, {10, 10});
+         },
+         InputKind::Touch},
+        {"a stick drifting near its rest",
+         [&] { devices.Queue(engine::InputEvent::GamepadAxisChange(GamepadAxis::LeftStickX, 0.3f)); },
+         InputKind::Touch},
+        {"the stick pushed",
+         [&] { devices.Queue(engine::InputEvent::GamepadAxisChange(GamepadAxis::LeftStickX, 0.9f)); },
+         InputKind::Gamepad},
+        {"a key while the stick stays pushed", [&] { Key(Key::E, true); }, InputKind::Keyboard},
+        {"the stick still pushed", [] {}, InputKind::Keyboard},
+    };
+    for (auto& s : steps) {
+        s.act();
+        Frame();
+        EXPECT_EQ(devices.inUse(), s.then) << s.what;
+    }
 }
 
 TEST_F(InputDevicesTest, KeyNamesOfScriptsAndPathsAgree) {

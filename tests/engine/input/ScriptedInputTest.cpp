@@ -33,6 +33,8 @@ TEST(ScriptedInputLoad, BadLinesAreReportedWithFileAndLineAndLoseNothing) {
         {"{\"at\": \"soon\", \"do\": \"tap\"}", "\"at\" must be a finite number"},
         {"{\"at\": 1, \"do\": \"key\", \"key\": \"enterr\"}", "unknown key \"enterr\""},
         {"{\"at\": 1, \"do\": \"key\"}", "needs \"key\""},
+        {"{\"at\": 1, \"do\": \"pad\", \"button\": \"z\"}", "unknown gamepad button \"z\""},
+        {"{\"at\": 1, \"do\": \"pad\"}", "needs \"button\""},
         {"{\"at\": 1, \"do\": \"click\"}", "needs \"target\""},
         {"{\"at\": 1, \"do\": \"stick\", \"x\": 1}", "missing \"y\""},
         {"{\"at\": 1, \"do\": \"drag\", \"dx\": 1, \"dy\": \"up\"}", "\"dy\" must be a finite number"},
@@ -83,6 +85,16 @@ TEST_F(ScriptedInputTest, KeyIsDownInTheFrameItIsDueAndUpTheNext) {
     EXPECT_TRUE(engine::Input::GetKeyDown(engine::Key::S));
     Frame();
     EXPECT_TRUE(engine::Input::GetKeyUp(engine::Key::S));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_F(ScriptedInputTest, PadButtonIsDownInTheFrameItIsDueAndUpTheNext) {
+    Load(R"({"at": 0, "do": "pad", "button": "y"})");
+    Frame();
+    EXPECT_TRUE(engine::Input::GetGamepadButtonDown(engine::GamepadButton::North));
+    EXPECT_EQ(devices.inUse(), engine::InputKind::Gamepad);
+    Frame();
+    EXPECT_TRUE(devices.GetGamepadButtonUp(engine::GamepadButton::North));
     EXPECT_TRUE(script.finished());
 }
 

@@ -129,7 +129,13 @@ TEST_F(PointerRoutingTest, ControlThatIsNotInteractableSwallowsThePointer) {
 TEST_F(PointerRoutingTest, ShortcutsClickButtonsFromKeyboardAndGamepad) {
     hit->keyboardShortcut = engine::Key::J;
     hit->gamepadShortcut = engine::GamepadButton::West;
-    EXPECT_EQ(hit->shortcutLabel(), "J / X");
+    // The badge names the device in use, and nothing for a finger.
+    EXPECT_EQ(hit->shortcutLabel(engine::InputKind::Keyboard), "J");
+    EXPECT_EQ(hit->shortcutLabel(engine::InputKind::Gamepad), "X");
+    EXPECT_EQ(hit->shortcutLabel(engine::InputKind::Touch), "");
+    hit->keyboardShortcut.reset();
+    EXPECT_EQ(hit->shortcutLabel(engine::InputKind::Keyboard), "");
+    hit->keyboardShortcut = engine::Key::J;
     Key(engine::Key::J, true);
     Frame();
     EXPECT_EQ(hits, 1);

@@ -102,6 +102,11 @@ TEST_F(WidgetTest, DrawItemsListWhatShowsBackToFrontInPixels) {
     overlay->color = {1, 0, 0, 0.5f};
     overlay->raycastTarget = false; // an overlay over the fight must let touches through
 
+    std::vector<UIDrawItem> beforeTouch;
+    engine.GetService<engine::UIEventSystem>().CollectDrawItems(beforeTouch);
+    ASSERT_FALSE(beforeTouch.empty());
+    EXPECT_EQ(beforeTouch[0].shortcutLabel, "J"); // the keyboard, until a finger is used
+
     Down(1, Center(button));
     Frame();
     std::vector<UIDrawItem> items;
@@ -109,7 +114,7 @@ TEST_F(WidgetTest, DrawItemsListWhatShowsBackToFrontInPixels) {
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].kind, UIDrawItem::Kind::Image);
     EXPECT_EQ(items[0].rect, (engine::Rect{2560 - 300, 100, 200, 200}));
-    EXPECT_EQ(items[0].shortcutLabel, "J");
+    EXPECT_EQ(items[0].shortcutLabel, ""); // pressed by a finger: no key badge
     EXPECT_TRUE(items[0].pressed);
     EXPECT_FLOAT_EQ(items[0].color.r, button->pressedTint.r);
     EXPECT_EQ(items[1].kind, UIDrawItem::Kind::Text);

@@ -66,8 +66,8 @@ TEST(CanvasPainter, ButtonsGetARaisedEdgeAndAKeyCapWithTheirShortcut) {
     button->gamepadShortcut = engine::GamepadButton::West;
     UiDrawList withKey;
     CanvasPainter::Paint(e, withKey, TheFonts().get(), sprites, textures, 1280, 720);
-    // "J / X" in bold on the key cap.
-    EXPECT_EQ(CountMode(withKey, UiDrawList::Mode::BoldText), 3u * 4u); // spaces have no quad
+    // "J" (the keyboard is in use) in bold on the key cap.
+    EXPECT_EQ(CountMode(withKey, UiDrawList::Mode::BoldText), 1u * 4u);
     EXPECT_GT(withKey.vertices().size(), plain.vertices().size());
 
     // The cap sits on the top-right corner, half outside the button.
