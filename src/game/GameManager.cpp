@@ -14,6 +14,7 @@
 #include "engine/ui/TouchField.h"
 #include "game/DamageScreenController.h"
 #include "game/MenuManager.h"
+#include "game/PlayerHealth.h"
 #include "game/RunSettings.h"
 #include "monetisation/Instance.h"
 #include "monetisation/MX_Manager.h"
@@ -45,6 +46,9 @@ MX_Manager* Analytics() {
 } // namespace
 
 void GameManager::Awake() {
+    // A level starts at full speed whatever the one before left: a development restart during the
+    // final blow's slow motion reloads this scene without passing the menu.
+    if (engine::Time::timeScale() != 1) engine::Time::SetTimeScale(1);
     SetupEnemy();
     // Only after the activation: the director of the chosen group is the first one active.
     enemyManager = engine::Engine::Current().FindFirstObjectOfType<EnemyManager>();
@@ -142,12 +146,25 @@ void GameManager::SaveCoins() {
     engine::Engine::Current().store().AddInt(kCurrencyKey, coins, 0, kMaxCount);
 }
 
+void GameManager::StartLevelComplete(float time) {
+    StartRoutine(LevelComplete(time));
+}
+
+void GameManager::StartLevelFailed(float time) {
+    StartRoutine(LevelFailed(time));
+}
+
 engine::Routine GameManager::LevelComplete(float time) {
     co_await engine::WaitForSeconds(time);
     // One result per level: a second win sequence (or a win after the loss panel) would store
     // the coins and the level twice.
     if (resultShown_) {
         engine::Log::Warning("GameManager: level result already decided; win sequence ignored");
+        co_return;
+    }
+    // A blow that lands after the knock-out can still fell the player: the loss follows, not a win.
+    if (combatScript && combatScript->playerHealth && combatScript->playerHealth->IsDead()) {
+        engine::Log::Warning("GameManager: the player fell; win sequence ignored");
         co_return;
     }
     resultShown_ = true;

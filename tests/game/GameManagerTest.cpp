@@ -164,7 +164,7 @@ TEST(LevelComplete, TwoSecondsLaterStoresCoinsAndLevelAndFreezes) {
     AdsOnOff::velaAdsBool = true; // with no AdMob interstitial ready, the request goes to Vela Ads
     engine::LogCapture log;
 
-    f.combat->StartRoutine(f.game->LevelComplete(2));
+    f.game->StartLevelComplete(2);
     f.RunFor(1.9);
     EXPECT_FALSE(f.levelCompletePanel->activeSelf());
     EXPECT_EQ(f.engine.store().GetInt("Currency"), 100);
@@ -189,9 +189,9 @@ TEST(LevelComplete, ASecondResultSequenceStoresNothingMore) {
     f.Step();
     f.Tap();
     f.game->RewardHit(10);
-    f.combat->StartRoutine(f.game->LevelComplete(2));
-    f.combat->StartRoutine(f.game->LevelComplete(2));
-    f.health->StartRoutine(f.game->LevelFailed(3));
+    f.game->StartLevelComplete(2);
+    f.game->StartLevelComplete(2);
+    f.game->StartLevelFailed(3);
     f.RunFor(2.2);
     f.engine.SetTimeScale(1); // let the loss sequence's wait run out too
     f.RunFor(2);
@@ -212,7 +212,7 @@ TEST(LevelComplete, CoinsAndLevelStopAtTheLargestCountInsteadOfWrapping) {
     f.game->RewardHit(kMax);
     f.game->RewardHit(10);
     EXPECT_EQ(f.game->coinsEarned(), kMax);
-    f.combat->StartRoutine(f.game->LevelComplete(2));
+    f.game->StartLevelComplete(2);
     f.RunFor(2.2);
     EXPECT_EQ(f.engine.store().GetInt("Currency"), kMax);
     EXPECT_EQ(f.engine.store().GetInt("Level"), kMax);
