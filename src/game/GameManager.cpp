@@ -12,6 +12,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchField.h"
+#include "engine/ui/UIEventSystem.h"
 #include "game/DamageScreenController.h"
 #include "game/MenuManager.h"
 #include "game/PlayerHealth.h"
@@ -113,7 +114,18 @@ void GameManager::SetupLevelText() {
 }
 
 void GameManager::SetupInputKeys() {
-    if (engine::Touchscreen::TouchCount() > 0 && !tutorialBool) PlayGame();
+    if (tutorialBool) return;
+    auto* ui = engine::Engine::Current().FindService<engine::UIEventSystem>();
+    for (int i = 0; i < engine::Touchscreen::TouchCount(); ++i) {
+        // A finger that went down on another button of the start screen (the way back to the
+        // menu) is pressing that button; any other touch, the prompt's own included, starts.
+        engine::PointerTarget* under =
+            ui ? ui->Raycast(engine::Touchscreen::GetTouch(i).startPosition) : nullptr;
+        auto* button = under ? under->GetComponent<engine::Button>() : nullptr;
+        if (button == under && button && button->sceneObject() != gameStartText.get()) continue;
+        PlayGame();
+        return;
+    }
 }
 
 void GameManager::SetPlayComponentsEnabled(bool on) {
