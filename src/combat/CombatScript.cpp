@@ -27,6 +27,7 @@ constexpr float kCloseRange = 15.0f;   // below this an attack dashes; from it o
 constexpr float kFinalBlowHold = 1.5f; // game seconds the final blow blocks further attacks
 constexpr float kFinalBlowRealSeconds = 2.0f;
 constexpr float kFinalBlowTimeScale = 0.5f;
+constexpr double kRealtimeSlack = 1e-4; // a clock summed frame by frame is a hair off
 constexpr float kLevelCompleteDelay = 2.0f;
 constexpr int kHitReward = 10;
 constexpr float kFaceTargetSeconds = 0.2f;
@@ -157,14 +158,15 @@ engine::Routine CombatScript::FinalBlowCoroutine() {
     lastHitCamera->SetActive(true);
     if (lockedTarget) lastHitFocusObject->transform().SetPosition(lockedTarget->transform().position());
 
-    co_await engine::WaitForSecondsRealtime(kFinalBlowRealSeconds);
-    // Paused meanwhile: the slow motion ends into the pause, and the time scale comes back (and
-    // the win follows) only when play resumes; putting it back now would run the fight under the
-    // pause panel and open the result over it.
-    if (gameManager && gameManager->isPaused()) {
-        engine::Ref<GameManager> game = gameManager;
-        co_await engine::WaitUntil([game] { return !game || !game->isPaused(); });
-    }
+    // Two real seconds of play: a pause stops the count, and on resuming the slow motion and its
+    // camera go on for the rest (ending under the pause panel would run the fight and open the
+    // result over it).
+    engine::Ref<GameManager> game = gameManager;
+    double until = engine::Time::unscaledTime() + kFinalBlowRealSeconds;
+    co_await engine::WaitUntil([game, &until] {
+        if (game && game->isPaused()) until += engine::Time::unscaledDeltaTime();
+        return engine::Time::unscaledTime() >= until - kRealtimeSlack;
+    });
 
     EndSlowMotion();
     // A blow that never landed (its impact came after the slow motion, or never) wins nothing:

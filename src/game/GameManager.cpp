@@ -216,6 +216,7 @@ engine::Routine GameManager::LevelFailed(float time) {
 void GameManager::GamePause() {
     paused_ = true;
     pauseUI->SetActive(true);
+    scaleBeforePause_ = engine::Time::timeScale();
     engine::Time::SetTimeScale(0);
     SetPlayComponentsEnabled(false);
     if (auto* ads = Ads()) ads->showBanner();
@@ -224,7 +225,8 @@ void GameManager::GamePause() {
 void GameManager::SetupResumeGame() {
     paused_ = false;
     pauseUI->SetActive(false);
-    engine::Time::SetTimeScale(1);
+    // Paused during the final blow, play resumes in its slow motion (which ends on its own).
+    engine::Time::SetTimeScale(scaleBeforePause_ > 0 ? scaleBeforePause_ : 1);
     SetPlayComponentsEnabled(true);
     if (auto* ads = Ads()) ads->hideBanner();
 }

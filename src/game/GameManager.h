@@ -121,6 +121,7 @@ private:
     // A level has one result: the first sequence to show its panel decides it.
     bool resultShown_ = false;
     bool paused_ = false;
+    float scaleBeforePause_ = 1;
 };
 
 } // namespace rumbo

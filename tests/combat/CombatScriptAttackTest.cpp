@@ -263,7 +263,7 @@ TEST(CombatAttack, FinalBlowSlowsTimeForTwoRealSecondsThenCompletesTheLevel) {
     EXPECT_EQ(a.e.store().GetInt("Level"), 5);
 }
 
-TEST(CombatAttack, PausedDuringTheFinalBlowTheGameStaysPausedUntilResumed) {
+TEST(CombatAttack, PausedDuringTheFinalBlowStaysPausedThenResumesInTheSlowMotion) {
     Arena a({{0, 0, 3}}, /*enemyHealth=*/1);
     a.combat->AttackCheck();
     a.Run(1.0);
@@ -274,12 +274,18 @@ TEST(CombatAttack, PausedDuringTheFinalBlowTheGameStaysPausedUntilResumed) {
     a.Run(5);
     EXPECT_FLOAT_EQ(a.e.time.timeScale, 0);
     EXPECT_FALSE(a.levelCompletePanel->activeSelf()) << "no result over the pause panel";
+    EXPECT_TRUE(a.lastHitCamera->activeSelf());
     a.game->SetupResumeGame();
-    a.Run(0.05);
+    // One real second of the slow motion was played before the pause: the other follows it.
+    a.Run(0.95);
+    EXPECT_FLOAT_EQ(a.e.time.timeScale, 0.5f);
+    EXPECT_TRUE(a.lastHitCamera->activeSelf());
+    a.Run(0.1);
     EXPECT_FLOAT_EQ(a.e.time.timeScale, 1);
+    EXPECT_FALSE(a.lastHitCamera->activeSelf());
     a.Run(1.9);
     EXPECT_FALSE(a.levelCompletePanel->activeSelf());
-    a.Run(0.2); // the win two game seconds after play resumed
+    a.Run(0.2); // the win two game seconds after the slow motion
     EXPECT_TRUE(a.levelCompletePanel->activeSelf());
 }
 
