@@ -72,7 +72,7 @@ void GameManager::Start() {
 
 void GameManager::Update() {
     SetupInputKeys();
-    if (RunSettings::dev && engine::Keyboard::WasPressedThisFrame(engine::Key::S) && enemyManager)
+    if (RunSettings::dev && engine::Keyboard::WasPressedThisFrame(engine::Key::F5) && enemyManager)
         enemyManager->StartAI();
 }
 

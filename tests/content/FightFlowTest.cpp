@@ -2,6 +2,7 @@
 // fight scene: the start prompt, the final blow's slow motion, a restart.
 #include "FightLevel.h"
 
+#include "engine/Trace.h"
 #include "engine/input/InputDevices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace rumbo::contenttest {
 namespace {
@@ -140,6 +142,35 @@ TEST(FightFlow, TheStartPromptGoesBackToTheMenuByEscapePadBOrItsButton) {
     FightLevel level("Environment2", 5);
     level.Tap();
     EXPECT_FALSE(Active(engine::Ref<engine::SceneObject>(level.engine.Find("startMenuButton"))));
+}
+
+// The enemies' animator triggers of a seeded fight in which `key` is held for a second.
+std::vector<std::string> EnemyMovesAfter(const std::string& key, bool dev) {
+    FightLevel level("Environment1", 3);
+    RunSettings::dev = dev;
+    std::vector<std::string> moves;
+    const int sink = engine::Trace::AddSink([&](std::string_view ev, const nlohmann::json& f) {
+        if (ev == "trigger" && f.value("object", "") != "Player")
+            moves.push_back(f.value("object", "") + " " + f.value("name", ""));
+    });
+    level.Tap();
+    level.RunFor(1);
+    for (int i = 0; i < 60; ++i) {
+        level.Script(R"({"do":"key","key":")" + key + R"("})");
+        level.Step();
+    }
+    level.RunFor(8);
+    engine::Trace::RemoveSink(sink);
+    return moves;
+}
+
+// S walks the player back; with --dev it also restarted the enemies' attack loop, a second chain of
+// turns in the middle of play. The development key is one no action uses.
+TEST(FightFlow, WalkingBackIsOnlyWalkingBackWithTheDevelopmentKeysOn) {
+    const auto played = EnemyMovesAfter("s", false);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(EnemyMovesAfter("s", true), played);
+    EXPECT_NE(EnemyMovesAfter("f5", true), played) << "the development key still restarts the loop";
 }
 
 } // namespace
