@@ -161,11 +161,12 @@ engine::Routine CombatScript::FinalBlowCoroutine() {
     // Two real seconds of play: a pause stops the count, and on resuming the slow motion and its
     // camera go on for the rest (ending under the pause panel would run the fight and open the
     // result over it).
-    engine::Ref<GameManager> game = gameManager;
-    double until = engine::Time::unscaledTime() + kFinalBlowRealSeconds;
-    co_await engine::WaitUntil([game, &until] {
-        if (game && game->isPaused()) until += engine::Time::unscaledDeltaTime();
-        return engine::Time::unscaledTime() >= until - kRealtimeSlack;
+    // (The condition captures only `this`: a closure with a member to destroy, made in the co_await
+    // expression, is destroyed twice by this compiler's coroutines.)
+    finalBlowUntil_ = engine::Time::unscaledTime() + kFinalBlowRealSeconds;
+    co_await engine::WaitUntil([this] {
+        if (gameManager && gameManager->isPaused()) finalBlowUntil_ += engine::Time::unscaledDeltaTime();
+        return engine::Time::unscaledTime() >= finalBlowUntil_ - kRealtimeSlack;
     });
 
     EndSlowMotion();

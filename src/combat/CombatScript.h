@@ -150,6 +150,7 @@ private:
     bool referencesFound_ = false;
     engine::RoutineHandle finalBlowRoutine_;
     bool finalBlowRunning_ = false;
+    double finalBlowUntil_ = 0; // real seconds; a pause pushes it on
     // The knock-out of the last enemy landed: the level is won when the slow motion ends.
     bool knockOutLanded_ = false;
     bool levelCompleteAsked_ = false;
