@@ -5,7 +5,7 @@
 
 namespace rumbo::content {
 
-void StartPromptBack::Update() {
+void StartPromptBack::LateUpdate() {
     if (game && game->hasStarted()) sceneObject()->SetActive(false);
 }
 

@@ -10,13 +10,14 @@ namespace rumbo::content {
 
 // The way back to the menu while the level waits for its first touch (a button with Escape and
 // gamepad B): the pause button is not there yet, and a player who came in by mistake must not be
-// made to fight. Sits on that button and hides it once the fight has started.
+// made to fight. Sits on that button and hides it in the frame the fight starts (after every
+// Update, so nothing of the fight's first frame finds it over the controls).
 class StartPromptBack : public engine::Component {
     RUMBO_COMPONENT(StartPromptBack, engine::Component)
 public:
     engine::Ref<GameManager> game;
 
-    void Update() override;
+    void LateUpdate() override;
 };
 
 } // namespace rumbo::content
