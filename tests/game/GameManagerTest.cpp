@@ -91,20 +91,22 @@ TEST(PlayGame, TheButtonsReachTheCombatController) {
     EXPECT_TRUE(f.combat->isAttackingEnemy);
 }
 
-TEST(PlayGame, EachPressOfSStartsTheDirectorAgainInDevelopmentOnly) {
+TEST(PlayGame, EachPressOfF5StartsTheDirectorAgainInDevelopmentOnly) {
     LevelFixture f;
     f.Step();
     EnemyManager* director = f.game->enemyManager.get();
     ASSERT_NE(director, nullptr);
     const size_t base = f.engine.routines.LiveCount();
-    f.PressKey(engine::Key::S); // before play: a chain of turns and an idle routine per enemy
+    f.PressKey(engine::Key::S); // walking back, whatever the switch
+    EXPECT_EQ(f.engine.routines.LiveCount(), base);
+    f.PressKey(engine::Key::F5); // before play: a chain of turns and an idle routine per enemy
     const size_t one = f.engine.routines.LiveCount();
     EXPECT_EQ(one, base + 2);
-    f.PressKey(engine::Key::S);
+    f.PressKey(engine::Key::F5);
     EXPECT_EQ(f.engine.routines.LiveCount(), one + 2);
 
     RunSettings::dev = false;
-    f.PressKey(engine::Key::S);
+    f.PressKey(engine::Key::F5);
     EXPECT_EQ(f.engine.routines.LiveCount(), one + 2);
 }
 
