@@ -15,10 +15,14 @@
 namespace engine {
 namespace {
 
-// Foreground writes wait this long for another game's transaction to end; retries barely wait,
-// so a lock held for seconds elsewhere never freezes the frame.
+// Opening, and the last save before quitting, wait this long for another game's transaction to
+// end. Writes made during play wait only a few milliseconds: a lock held elsewhere must not freeze
+// the frame, and the write is tried again on the next frames instead.
 constexpr int kBusyWaitMs = 2000;
-constexpr int kRetryBusyWaitMs = 50;
+constexpr int kFrameBusyWaitMs = 4;
+// A lock is said (log line, the player's notice) only once it has held this long: another game on
+// the same save holds one for a moment at each of its writes.
+constexpr double kQuietLockSeconds = 2.0;
 constexpr double kFirstBackoff = 0.5; // seconds of real time, doubling up to kMaxBackoff
 constexpr double kMaxBackoff = 8.0;
 
@@ -76,7 +80,7 @@ PersistentStore::~PersistentStore() {
 
 bool PersistentStore::SaveNow() {
     if (path_.empty()) return true;
-    if (!pending_.empty()) Flush(false);
+    if (!pending_.empty()) Flush(kBusyWaitMs, SteadySeconds());
     return pending_.empty();
 }
 
@@ -335,6 +339,19 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
     return OpenResult::Ok;
 }
 
+void PersistentStore::FailedWrite(int code, const std::string& what, double now) {
+    const int primary = code & 0xff;
+    if ((primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && problem_ == Problem::None) {
+        // Held elsewhere for a moment, most likely: tried again on the next frame, unsaid.
+        if (lockedSince_ < 0) lockedSince_ = now;
+        if (now - lockedSince_ < kQuietLockSeconds) {
+            nextRetry_ = 0;
+            return;
+        }
+    }
+    Failed(code, what);
+}
+
 void PersistentStore::Failed(int code, const std::string& what) {
     Problem p = Problem::Other;
     switch (code & 0xff) {
@@ -374,6 +391,7 @@ void PersistentStore::Failed(Problem problem, const std::string& what) {
 void PersistentStore::Recovered() {
     if (problem_ != Problem::None) Log::Infof("Progress is being kept again in {}", path_.string());
     problem_ = Problem::None;
+    lockedSince_ = -1;
     failureLogged_ = false;
     backoff_ = 0;
 }
@@ -475,7 +493,7 @@ int64_t PersistentStore::Record(const std::string& key, Op op) {
         if (value && Trace::Enabled()) Trace::Emit("store", {{"key", key}, {"value", *value}});
         return value.value_or(0);
     }
-    Flush(problem_ != Problem::None);
+    Flush(kFrameBusyWaitMs, SteadySeconds());
     return View(key).value_or(0);
 }
 
@@ -486,10 +504,10 @@ void PersistentStore::Poll() {
 void PersistentStore::Poll(double now) {
     if (path_.empty() || (pending_.empty() && problem_ == Problem::None)) return;
     if (now < nextRetry_) return;
-    Flush(true);
+    Flush(kFrameBusyWaitMs, now);
 }
 
-bool PersistentStore::Flush(bool retrying) {
+bool PersistentStore::Flush(int busyWaitMs, double now) {
     if (path_.empty()) return true;
     if (!db_ || readOnly_) {
         // Opened for reading, or not at all: the file may have become writable.
@@ -497,7 +515,7 @@ bool PersistentStore::Flush(bool retrying) {
         if (OpenFile() != OpenResult::Ok || readOnly_) {
             Close();
             if (!db_) OpenReadOnly(); // keep reading what was saved
-            Failed(lastCode_, lastError_);
+            FailedWrite(lastCode_, lastError_, now);
             return false;
         }
     }
@@ -505,7 +523,7 @@ bool PersistentStore::Flush(bool retrying) {
         Recovered();
         return true;
     }
-    sqlite3_busy_timeout(db_, retrying ? kRetryBusyWaitMs : kBusyWaitMs);
+    sqlite3_busy_timeout(db_, busyWaitMs);
     Table fresh;
     bool ok = Exec("BEGIN IMMEDIATE") && ReadTable(fresh);
     std::vector<std::pair<std::string, int64_t>> written;
@@ -539,7 +557,7 @@ bool PersistentStore::Flush(bool retrying) {
         const std::string what = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
         sqlite3_busy_timeout(db_, kBusyWaitMs);
-        Failed(code, what);
+        FailedWrite(code, what, now);
         return false;
     }
     sqlite3_busy_timeout(db_, kBusyWaitMs);
