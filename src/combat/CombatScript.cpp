@@ -27,6 +27,7 @@ constexpr float kCloseRange = 15.0f;   // below this an attack dashes; from it o
 constexpr float kFinalBlowHold = 1.5f; // game seconds the final blow blocks further attacks
 constexpr float kFinalBlowRealSeconds = 2.0f;
 constexpr float kFinalBlowTimeScale = 0.5f;
+constexpr double kRealtimeSlack = 1e-4; // a clock summed frame by frame is a hair off
 constexpr float kLevelCompleteDelay = 2.0f;
 constexpr int kHitReward = 10;
 constexpr float kFaceTargetSeconds = 0.2f;
@@ -89,6 +90,8 @@ void CombatScript::AttackCheck() {
     }
     // With the stick held the attack goes where the player points, even into empty space.
     if (enemyDetection->InputMagnitude() > 0.2f) lockedTarget = enemyDetection->CurrentTarget();
+    // The enemy kept from the last attack may have been knocked out by it.
+    if (lockedTarget && !lockedTarget->IsAttackable()) lockedTarget = nullptr;
     if (lockedTarget == nullptr) lockedTarget = RandomEnemy();
 
     EnemyScript* target = lockedTarget.get();
@@ -124,11 +127,11 @@ void CombatScript::AttackType(const std::string& attackTrigger, float cooldown, 
     attackRoutine.Stop();
     attackRoutine = StartRoutine(AttackCoroutine(isLastHit() ? kFinalBlowHold : cooldown));
 
-    if (isLastHit() && !finalBlowStarted_) {
-        // One final blow per level: a second one would run the level-complete sequence again and
-        // store the level counter twice.
-        finalBlowStarted_ = true;
-        StartRoutine(FinalBlowCoroutine());
+    // Whether this blow is the last is only a forecast: the slow motion starts now, the win waits
+    // for the knock-out to land (HitEvent), and a blow cut short ends it (DamageEvent).
+    if (isLastHit() && !finalBlowRunning_ && !levelCompleteAsked_) {
+        finalBlowRunning_ = true;
+        finalBlowRoutine_ = StartRoutine(FinalBlowCoroutine());
     }
 
     if (target) {
@@ -155,18 +158,33 @@ engine::Routine CombatScript::FinalBlowCoroutine() {
     lastHitCamera->SetActive(true);
     if (lockedTarget) lastHitFocusObject->transform().SetPosition(lockedTarget->transform().position());
 
-    co_await engine::WaitForSecondsRealtime(kFinalBlowRealSeconds);
-    // Paused meanwhile: the slow motion ends into the pause, and the time scale comes back (and
-    // the win follows) only when play resumes; putting it back now would run the fight under the
-    // pause panel and open the result over it.
-    if (gameManager && gameManager->isPaused()) {
-        engine::Ref<GameManager> game = gameManager;
-        co_await engine::WaitUntil([game] { return !game || !game->isPaused(); });
-    }
+    // Two real seconds of play: a pause stops the count, and on resuming the slow motion and its
+    // camera go on for the rest (ending under the pause panel would run the fight and open the
+    // result over it).
+    // (The condition captures only `this`: a closure with a member to destroy, made in the co_await
+    // expression, is destroyed twice by this compiler's coroutines.)
+    finalBlowUntil_ = engine::Time::unscaledTime() + kFinalBlowRealSeconds;
+    co_await engine::WaitUntil([this] {
+        if (gameManager && gameManager->isPaused()) finalBlowUntil_ += engine::Time::unscaledDeltaTime();
+        return engine::Time::unscaledTime() >= finalBlowUntil_ - kRealtimeSlack;
+    });
 
+    EndSlowMotion();
+    // A blow that never landed (its impact came after the slow motion, or never) wins nothing:
+    // play goes on, and the knock-out, when it lands, plays the final blow again.
+    if (knockOutLanded_) CompleteLevel();
+}
+
+void CombatScript::EndSlowMotion() {
+    finalBlowRunning_ = false;
     lastHitCamera->SetActive(false);
-    engine::Time::SetTimeScale(1);
-    if (gameManager) StartRoutine(gameManager->LevelComplete(kLevelCompleteDelay));
+    if (!(gameManager && gameManager->isPaused())) engine::Time::SetTimeScale(1);
+}
+
+void CombatScript::CompleteLevel() {
+    if (levelCompleteAsked_ || playerHealth->IsDead()) return;
+    levelCompleteAsked_ = true;
+    if (gameManager) gameManager->StartLevelComplete(kLevelCompleteDelay);
 }
 
 void CombatScript::MoveTorwardsTarget(EnemyScript* target, float duration) {
@@ -201,17 +219,29 @@ void CombatScript::ResetXRotation() {
 }
 
 bool CombatScript::isLastHit() const {
-    return lockedTarget != nullptr && AliveCount() == 1 && lockedTarget->health < 2;
+    return lockedTarget != nullptr && lockedTarget->IsAttackable() && AliveCount() == 1 &&
+           lockedTarget->health < 2;
 }
 
 void CombatScript::HitEvent() {
     FindReferences();
-    if (lockedTarget == nullptr || AliveCount() == 0) return;
+    // A knocked-out enemy is no target: struck again it would pay and fall once more.
+    if (lockedTarget == nullptr || !lockedTarget->IsAttackable() || AliveCount() == 0) return;
 
     OnHit.Invoke(lockedTarget.get());
     punchParticle->PlayParticleAtPosition(punchPosition->transform().position());
     if (auto* hitSound = GetComponent<engine::AudioSource>()) hitSound->Play();
     if (gameManager) gameManager->RewardHit(kHitReward);
+
+    if (AliveCount() == 0 && !knockOutLanded_) {
+        knockOutLanded_ = true;
+        // Ordered while another enemy still stood, the blow had no slow motion: the last enemy
+        // falls in it all the same, and the win follows it.
+        if (!finalBlowRunning_) {
+            finalBlowRunning_ = true;
+            finalBlowRoutine_ = StartRoutine(FinalBlowCoroutine());
+        }
+    }
 }
 
 void CombatScript::LerpCharacterAcceleration() {
@@ -327,6 +357,12 @@ void CombatScript::DamageEvent() {
     FindReferences();
     playerHealth->TakeDamage(enemyBlowDamage);
     if (!AnimationStop) FireTrigger("Hit");
+    // The "Hit" reaction (or the fall) cuts the attack clip before its impact: a final blow not
+    // landed yet never will, so its slow motion ends and play goes on.
+    if (finalBlowRunning_ && !knockOutLanded_) {
+        finalBlowRoutine_.Stop();
+        EndSlowMotion();
+    }
 
     damageRoutine.Stop();
     damageRoutine = StartRoutine(DamageCoroutine());

@@ -143,8 +143,19 @@ private:
     int AliveCount() const;
     EnemyScript* RandomEnemy() const;
 
+    // The final blow's slow motion is over (its routine ended or was stopped); the time scale goes
+    // back to 1 unless the game is paused.
+    void EndSlowMotion();
+    // The last enemy is down and the player stands: GameManager runs the win sequence, once.
+    void CompleteLevel();
+
     bool referencesFound_ = false;
-    bool finalBlowStarted_ = false;
+    engine::RoutineHandle finalBlowRoutine_;
+    bool finalBlowRunning_ = false;
+    double finalBlowUntil_ = 0; // real seconds; a pause pushes it on
+    // The knock-out of the last enemy landed: the level is won when the slow motion ends.
+    bool knockOutLanded_ = false;
+    bool levelCompleteAsked_ = false;
 };
 
 } // namespace rumbo

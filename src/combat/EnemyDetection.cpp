@@ -50,15 +50,17 @@ void EnemyDetection::Update() {
     // Normalised: any push, however small, points with full strength.
     inputDirection = (forward * axis.y + right * axis.x).normalized();
 
+    // The sweep starts inside an enemy two or three units straight ahead and never meets it; the
+    // player points at that one, not at whoever the sweep meets farther on.
+    if (EnemyScript* close = CloseEnemyInStickDirection()) {
+        currentTarget = close;
+        return;
+    }
     engine::RaycastHit hit;
     auto& physics = engine::Engine::Current().GetService<engine::PhysicsWorld>();
     if (!physics.SphereCast(transform().position(), kSweepRadius, inputDirection, hit, kSweepDistance,
-                            layerMask)) {
-        // Without this an enemy two or three units straight ahead could never be picked: the sweep
-        // starts inside it, and the press went to someone else.
-        if (EnemyScript* close = CloseEnemyInStickDirection()) currentTarget = close;
+                            layerMask))
         return;
-    }
     engine::SceneObject* o = hit.sceneObject();
     EnemyScript* enemy = o ? o->GetComponent<EnemyScript>() : nullptr;
     // Knocked-out enemies and other objects leave the target as it was.

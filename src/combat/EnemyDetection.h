@@ -36,8 +36,8 @@ public:
 
     static constexpr float kSweepRadius = 3.0f;
     static constexpr float kSweepDistance = 10.0f;
-    // An enemy already inside the sweep's starting sphere is never met by the sweep; when the sweep
-    // finds nothing, such an enemy within this many degrees of the stick direction is the target.
+    // An enemy already inside the sweep's starting sphere is never met by the sweep; such an enemy
+    // within this many degrees of the stick direction is the target, before any the sweep meets.
     static constexpr float kCloseConeDegrees = 45.0f;
 
     EnemyScript* CurrentTarget() const;

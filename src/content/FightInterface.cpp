@@ -33,6 +33,7 @@
 #include "hud/PortraitPlacement.h"
 #include "hud/ScreenFrame.h"
 #include "hud/SettingsPanel.h"
+#include "hud/StartPromptBack.h"
 #include "hud/UiKit.h"
 #include "player/MovementInput.h"
 
@@ -100,10 +101,15 @@ FightInterface BuildFightInterface(engine::Scene& s) {
     const bool leftHanded = PlayOptions::LeftHanded();
     SceneObject* canvas = MakeCanvas(s, "Canvas")->sceneObject();
 
-    // ---- In-fight group: coins and the pause button.
     // What is laid out against the screen's edges keeps inside the safe area and clear of banners.
     SceneObject* hud = Group(canvas, "hud");
     hud->AddComponent<ScreenFrame>();
+    // The player controls come first (filled below), so the pause button is drawn over the camera
+    // drag area and wins the pointer and its shortcuts in both layouts: the left-handed drag area
+    // covers the left of the screen, where the pause button is.
+    ui.playerUI = Group(hud, "playerUI");
+
+    // ---- In-fight group: coins and the pause button.
     ui.gameplayUI = Group(hud, "gameplayUI");
     ui.coinsText = MakeLabel(ui.gameplayUI, "coinsText", "0 $", Place{{1, 1}, {220, 64}, {-130, -52}}, 44,
                              Palette::gold, true);
@@ -124,7 +130,6 @@ FightInterface BuildFightInterface(engine::Scene& s) {
 
     // ---- Player controls. The touch field goes first so every control drawn over it wins the
     // pointer; it covers the right part of the screen, where the camera thumb rests.
-    ui.playerUI = Group(hud, "playerUI");
     {
         SceneObject* field = s.CreateObject("touch", ui.playerUI);
         auto* rt = field->AddComponent<engine::RectTransform>();
@@ -251,6 +256,10 @@ FightInterface BuildFightInterface(engine::Scene& s) {
         words->keys = "PRESS {} TO START";
         words->capitals = true;
     }
+    // Where the pause button will be: back to the menu before the fight starts.
+    ui.startMenuButton = MakeButton(hud, "startMenuButton", "MENU", Place{{0, 1}, {170, 72}, {104, -78}},
+                                    Palette::panel, Key::Escape, GamepadButton::East, 30);
+    ui.startMenuButton->sceneObject()->AddComponent<StartPromptBack>();
 
     // ---- Pause panel: back to the fight (Escape / B, or Start again), the settings, the level
     // again, the menu.
@@ -344,6 +353,7 @@ void WireFightInterface(const FightInterface& ui, GameManager* game, PlayerHealt
     ui.startButton->onClick.AddListener([gm] {
         if (gm && !gm->hasStarted()) gm->PlayGame();
     });
+    ui.startMenuButton->sceneObject()->GetComponent<StartPromptBack>()->game = gm;
     ui.pauseButton->onClick.AddListener([gm, pause, hit, counter, actions] {
         if (!gm) return;
         gm->ButtonClick();
@@ -384,6 +394,9 @@ void WireFightInterface(const FightInterface& ui, GameManager* game, PlayerHealt
         gm->LoadScene(kMainMenuIndex);
     };
     ui.pauseMenuButton->onClick.AddListener(toMenu);
+    ui.startMenuButton->onClick.AddListener([gm, toMenu] {
+        if (gm && !gm->hasStarted()) toMenu();
+    });
     ui.completeMenuButton->onClick.AddListener(toMenu);
     ui.failedMenuButton->onClick.AddListener(toMenu);
     ui.nextButton->onClick.AddListener([gm] {

@@ -51,7 +51,8 @@ struct FightInterface {
     engine::Slider* healthBar = nullptr;
     DamageScreenController* damageScreen = nullptr;
 
-    engine::Button* startButton = nullptr; // the prompt, also started by Enter, Space, gamepad A
+    engine::Button* startButton = nullptr;     // the prompt, also started by Enter, Space, gamepad A
+    engine::Button* startMenuButton = nullptr; // back to the menu before the fight starts (Escape, B)
     engine::Button* pauseButton = nullptr;
     engine::Button* resumeButton = nullptr;
     engine::Button* pauseSettingsButton = nullptr;

@@ -83,7 +83,22 @@ void EnemyScript::MoveEnemy(Vector3 direction) {
         } else {
             Attack();
         }
+        return;
     }
+    if (isPreparingAttack && direction == kForward) WatchCharge(dt);
+}
+
+void EnemyScript::WatchCharge(float dt) {
+    const float d = DistanceToPlayer();
+    if (chargeClock_ < 0 || d <= chargeBest_ - kChargeProgress) {
+        chargeBest_ = d;
+        chargeClock_ = 0;
+        return;
+    }
+    chargeClock_ += dt;
+    // The director waits for the attack to be over; one that can never arrive would hold the
+    // whole fight (and a permanent warning) for good.
+    if (chargeClock_ >= kChargeStallTime) PrepareAttack(false);
 }
 
 void EnemyScript::SetupMovement() {
@@ -103,6 +118,13 @@ engine::Routine EnemyScript::EnemyMovement() {
 }
 
 void EnemyScript::SetAttack() {
+    // An order that comes while its own retreat is still standing or backing off (the last enemy
+    // is given the turn again at once): that retreat would turn the new run around.
+    RetreatRoutine.Stop();
+    if (isRetreating) {
+        isRetreating = false;
+        StopMoving();
+    }
     isWaiting = false;
     PrepareAttackRoutine = StartRoutine(PrepAttack());
 }
@@ -113,6 +135,7 @@ engine::Routine EnemyScript::PrepAttack() {
     co_await engine::WaitForSeconds(kWarningTime);
     moveDirection = kForward;
     isMoving = true;
+    chargeClock_ = -1;
 }
 
 void EnemyScript::Attack() {

@@ -45,6 +45,9 @@ public:
     static constexpr float kStunTime = 0.5f;         // s
     static constexpr float kIdleCycleTime = 1.0f;    // s per idle choice
     static constexpr float kDampTime = 0.2f;         // s, animation parameter damping
+    // A run that has not come this much nearer the player for kChargeStallTime gives up its turn.
+    static constexpr float kChargeProgress = 0.25f; // units
+    static constexpr float kChargeStallTime = 1.0f; // s of game time
 
     // ---- Scene settings
     // Remaining hits; knocked out at 0 or less.
@@ -100,6 +103,9 @@ private:
     engine::Routine PrepRetreat();
     engine::Routine HitRoutine();
     float DistanceToPlayer() const;
+    // One frame of a run at the player: blocked short of striking distance (other enemies in
+    // the way), it ends its warning and the director sends it back as after a blow.
+    void WatchCharge(float dt);
 
     engine::Animator* animator = nullptr;
     engine::Ref<CombatScript> playerCombat;
@@ -113,6 +119,10 @@ private:
     bool isRetreating = false;
     bool isLockedTarget = false;
     bool isStunned = false;
+    // The run's nearest approach so far and the game time since it last improved (a new run
+    // starts with the clock below 0).
+    float chargeBest_ = 0;
+    float chargeClock_ = -1;
     engine::RoutineHandle PrepareAttackRoutine;
     engine::RoutineHandle RetreatRoutine;
     engine::RoutineHandle DamageRoutine;

@@ -18,10 +18,17 @@
 namespace engine {
 namespace {
 
-// Foreground writes wait this long for another game's transaction to end; retries barely wait,
-// so a lock held for seconds elsewhere never freezes the frame.
+// Opening, and the last save before quitting, wait this long for another game's transaction to
+// end. Writes made during play wait only a few milliseconds: a lock held elsewhere must not freeze
+// the frame, and the write is tried again on the next frames instead.
 constexpr int kBusyWaitMs = 2000;
-constexpr int kRetryBusyWaitMs = 50;
+constexpr int kFrameBusyWaitMs = 4;
+// A purchase is one press in the menu: it may wait a little longer than a frame's write for a game
+// sharing the save to finish its commit, never the seconds a launch may wait.
+constexpr int kPurchaseBusyWaitMs = 50;
+// A lock is said (log line, the player's notice) only once it has held this long: another game on
+// the same save holds one for a moment at each of its writes.
+constexpr double kQuietLockSeconds = 2.0;
 constexpr double kFirstBackoff = 0.5; // seconds of real time, doubling up to kMaxBackoff
 constexpr double kMaxBackoff = 8.0;
 // How often (seconds of real time) a quiet store looks whether its file is still the one it opened.
@@ -125,7 +132,7 @@ PersistentStore::~PersistentStore() {
 
 bool PersistentStore::SaveNow() {
     if (path_.empty()) return true;
-    if (!pending_.empty()) Flush(false);
+    if (!pending_.empty()) Flush(kBusyWaitMs, SteadySeconds());
     return pending_.empty();
 }
 
@@ -430,6 +437,19 @@ PersistentStore::OpenResult PersistentStore::OpenFile() {
     return OpenResult::Ok;
 }
 
+void PersistentStore::FailedWrite(int code, const std::string& what, double now) {
+    const int primary = code & 0xff;
+    if ((primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && problem_ == Problem::None) {
+        // Held elsewhere for a moment, most likely: tried again on the next frame, unsaid.
+        if (lockedSince_ < 0) lockedSince_ = now;
+        if (now - lockedSince_ < kQuietLockSeconds) {
+            nextRetry_ = 0;
+            return;
+        }
+    }
+    Failed(code, what);
+}
+
 void PersistentStore::Failed(int code, const std::string& what) {
     Problem p = Problem::Other;
     switch (code & 0xff) {
@@ -469,6 +489,7 @@ void PersistentStore::Failed(Problem problem, const std::string& what) {
 void PersistentStore::Recovered() {
     if (problem_ != Problem::None) Log::Infof("Progress is being kept again in {}", path_.string());
     problem_ = Problem::None;
+    lockedSince_ = -1;
     failureLogged_ = false;
     backoff_ = 0;
 }
@@ -570,7 +591,7 @@ int64_t PersistentStore::Record(const std::string& key, Op op) {
         if (value && Trace::Enabled()) Trace::Emit("store", {{"key", key}, {"value", *value}});
         return value.value_or(0);
     }
-    Flush(problem_ != Problem::None);
+    Flush(kFrameBusyWaitMs, SteadySeconds());
     return View(key).value_or(0);
 }
 
@@ -586,7 +607,7 @@ void PersistentStore::Poll(double now) {
     }
     if (pending_.empty() && problem_ == Problem::None) return;
     if (now < nextRetry_) return;
-    Flush(true);
+    Flush(kFrameBusyWaitMs, now);
 }
 
 std::optional<PersistentStore::FileId> PersistentStore::IdentityOf(const std::filesystem::path& file) {
@@ -639,7 +660,7 @@ void PersistentStore::CarryOver() {
     carried_.clear();
 }
 
-bool PersistentStore::Flush(bool retrying) {
+bool PersistentStore::Flush(int busyWaitMs, double now) {
     if (path_.empty()) return true;
     if (FileWasLost()) LoseFile();
     if (!db_ || readOnly_) {
@@ -648,7 +669,7 @@ bool PersistentStore::Flush(bool retrying) {
         if (OpenFile() != OpenResult::Ok || readOnly_) {
             Close();
             if (!db_) OpenReadOnly(); // keep reading what was saved
-            Failed(lastCode_, lastError_);
+            FailedWrite(lastCode_, lastError_, now);
             return false;
         }
         CarryOver();
@@ -657,7 +678,7 @@ bool PersistentStore::Flush(bool retrying) {
         Recovered();
         return true;
     }
-    sqlite3_busy_timeout(db_, retrying ? kRetryBusyWaitMs : kBusyWaitMs);
+    sqlite3_busy_timeout(db_, busyWaitMs);
     Table fresh;
     bool ok = Exec("BEGIN IMMEDIATE") && ReadTable(fresh);
     std::vector<std::pair<std::string, int64_t>> written;
@@ -691,7 +712,7 @@ bool PersistentStore::Flush(bool retrying) {
         const std::string what = ErrorText(db_);
         if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
         sqlite3_busy_timeout(db_, kBusyWaitMs);
-        Failed(code, what);
+        FailedWrite(code, what, now);
         return false;
     }
     sqlite3_busy_timeout(db_, kBusyWaitMs);
@@ -742,12 +763,11 @@ PersistentStore::Purchase PersistentStore::Buy(const std::string& coinsKey, int6
     }
     // Coins earned while the disk was out of reach must be on it before they are spent; this also
     // opens the file again when it was read-only.
-    // While the file is failing, a try barely waits (as a write's retry does): the menu never
-    // freezes on a lock held elsewhere.
     Refresh();
-    if (!Flush(problem_ != Problem::None)) return Purchase::NotSaved;
+    if (!Flush(kPurchaseBusyWaitMs, SteadySeconds())) return Purchase::NotSaved;
 
     Table fresh;
+    sqlite3_busy_timeout(db_, kPurchaseBusyWaitMs);
     bool ok = Exec("BEGIN IMMEDIATE") && ReadTable(fresh);
     Purchase result = Purchase::Bought;
     int64_t left = 0;
@@ -765,11 +785,12 @@ PersistentStore::Purchase PersistentStore::Buy(const std::string& coinsKey, int6
             ok = WriteValue(coinsKey, left) && WriteValue(itemKey, 1) && Exec("COMMIT");
         }
     }
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
     if (!ok) {
         const int code = sqlite3_extended_errcode(db_);
         const std::string what = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
-        Failed(code, what);
+        FailedWrite(code, what, SteadySeconds());
         return Purchase::NotSaved;
     }
     if (result != Purchase::Bought) {

@@ -28,7 +28,9 @@ namespace engine {
 // A write that fails (a lock held elsewhere, a full disk, a read-only directory) is logged once
 // and kept in memory; it is tried again with the next write and on a short backoff in real time
 // (Poll), so the latest values reach the disk as soon as it can take them. problem() says why
-// progress is not being kept, for the player's notice.
+// progress is not being kept, for the player's notice. A write during play waits a few
+// milliseconds at most for a lock: a lock is tried again every Poll, and said only once it has
+// held for two seconds.
 //
 // The file is data, never code: the connection runs none of its triggers or views, and a
 // `store` that is not a table of text keys and integer values is moved aside like a damaged
@@ -120,13 +122,17 @@ private:
     static std::optional<int64_t> Apply(const Op& op, std::optional<int64_t> value);
     std::optional<int64_t> View(const std::string& key) const;
     int64_t Record(const std::string& key, Op op); // queues the write, tries it, returns the new value
-    bool Flush(bool retrying);
+    // Writes what is pending in one transaction, waiting at most `busyWaitMs` for a lock held
+    // elsewhere; `now` is real seconds (steady clock, or what Poll was given).
+    bool Flush(int busyWaitMs, double now);
     bool WriteValue(const std::string& key, int64_t value); // inside an open transaction
     void NoteIdentity();                                    // the opened file's device and inode
     bool FileWasLost() const;                               // the path no longer names the file that is open
     void LoseFile();  // closes it, keeping what it held for the next file
     void CarryOver(); // after reopening: what the lost file held, under the pending writes
     void Failed(int code, const std::string& what);
+    // A write during play that failed: a young lock is only tried again.
+    void FailedWrite(int code, const std::string& what, double now);
     void Failed(Problem problem, const std::string& what);
     void Recovered();
 
@@ -156,6 +162,7 @@ private:
     bool failureLogged_ = false;
     double nextRetry_ = 0;
     double backoff_ = 0;
+    double lockedSince_ = -1; // when a lock first refused a write, until one goes through
 };
 
 } // namespace engine

@@ -121,6 +121,9 @@ struct WaitForNextFrame {
 };
 
 // Resumes in the first frame (after this one) in which the predicate holds; tested once a frame.
+// Give it a closure that captures only `this` or plain values, or one named before the co_await:
+// GCC 12 destroys a closure temporary made inside the co_await expression twice, and a Ref or a
+// shared_ptr captured there loses a count at every wait.
 struct WaitUntil {
     std::function<bool()> predicate;
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}

@@ -12,9 +12,11 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchField.h"
+#include "engine/ui/UIEventSystem.h"
 #include "game/DamageScreenController.h"
 #include "game/GauntletDirector.h"
 #include "game/MenuManager.h"
+#include "game/PlayerHealth.h"
 #include "game/RunSettings.h"
 #include "monetisation/Instance.h"
 #include "monetisation/MX_Manager.h"
@@ -46,6 +48,9 @@ MX_Manager* Analytics() {
 } // namespace
 
 void GameManager::Awake() {
+    // A level starts at full speed whatever the one before left: a development restart during the
+    // final blow's slow motion reloads this scene without passing the menu.
+    if (engine::Time::timeScale() != 1) engine::Time::SetTimeScale(1);
     if (!gauntlet) SetupEnemy();
     // Only after the activation: the director of the chosen group is the first one active.
     enemyManager = engine::Engine::Current().FindFirstObjectOfType<EnemyManager>();
@@ -68,7 +73,7 @@ void GameManager::Start() {
 
 void GameManager::Update() {
     SetupInputKeys();
-    if (RunSettings::Current().dev && engine::Keyboard::WasPressedThisFrame(engine::Key::S) && enemyManager)
+    if (RunSettings::Current().dev && engine::Keyboard::WasPressedThisFrame(engine::Key::F5) && enemyManager)
         enemyManager->StartAI();
 }
 
@@ -111,7 +116,18 @@ void GameManager::SetupLevelText() {
 }
 
 void GameManager::SetupInputKeys() {
-    if (engine::Touchscreen::TouchCount() > 0 && !tutorialBool) PlayGame();
+    if (tutorialBool) return;
+    auto* ui = engine::Engine::Current().FindService<engine::UIEventSystem>();
+    for (int i = 0; i < engine::Touchscreen::TouchCount(); ++i) {
+        // A finger that went down on another button of the start screen (the way back to the
+        // menu) is pressing that button; any other touch, the prompt's own included, starts.
+        engine::PointerTarget* under =
+            ui ? ui->Raycast(engine::Touchscreen::GetTouch(i).startPosition) : nullptr;
+        auto* button = under ? under->GetComponent<engine::Button>() : nullptr;
+        if (button == under && button && button->sceneObject() != gameStartText.get()) continue;
+        PlayGame();
+        return;
+    }
 }
 
 void GameManager::SetPlayComponentsEnabled(bool on) {
@@ -144,6 +160,14 @@ void GameManager::SaveCoins() {
     engine::Engine::Current().store().AddInt(kCurrencyKey, coins, 0, kMaxCount);
 }
 
+void GameManager::StartLevelComplete(float time) {
+    StartRoutine(LevelComplete(time));
+}
+
+void GameManager::StartLevelFailed(float time) {
+    StartRoutine(LevelFailed(time));
+}
+
 engine::Routine GameManager::LevelComplete(float time) {
     if (gauntlet) co_return; // a cleared wave is no won level: the director sends the next one
     co_await engine::WaitForSeconds(time);
@@ -151,6 +175,11 @@ engine::Routine GameManager::LevelComplete(float time) {
     // the coins and the level twice.
     if (resultShown_) {
         engine::Log::Warning("GameManager: level result already decided; win sequence ignored");
+        co_return;
+    }
+    // A blow that lands after the knock-out can still fell the player: the loss follows, not a win.
+    if (combatScript && combatScript->playerHealth && combatScript->playerHealth->IsDead()) {
+        engine::Log::Warning("GameManager: the player fell; win sequence ignored");
         co_return;
     }
     resultShown_ = true;
@@ -194,6 +223,7 @@ engine::Routine GameManager::LevelFailed(float time) {
 void GameManager::GamePause() {
     paused_ = true;
     pauseUI->SetActive(true);
+    scaleBeforePause_ = engine::Time::timeScale();
     engine::Time::SetTimeScale(0);
     SetPlayComponentsEnabled(false);
     if (auto* ads = Ads()) ads->showBanner();
@@ -202,7 +232,8 @@ void GameManager::GamePause() {
 void GameManager::SetupResumeGame() {
     paused_ = false;
     pauseUI->SetActive(false);
-    engine::Time::SetTimeScale(1);
+    // Paused during the final blow, play resumes in its slow motion (which ends on its own).
+    engine::Time::SetTimeScale(scaleBeforePause_ > 0 ? scaleBeforePause_ : 1);
     SetPlayComponentsEnabled(true);
     if (auto* ads = Ads()) ads->hideBanner();
 }

@@ -80,11 +80,12 @@ public:
     void LoadScene(int sceneIndex);
     // Adds coins earned in this level and shows them.
     void RewardHit(int reward);
-    // The win sequence: waits `time` s of game time, then panel, coins and level stored, freeze,
-    // analytics and ads. The caller runs it on its own component.
-    engine::Routine LevelComplete(float time);
-    // The loss sequence: waits `time` s of game time, then panel, analytics and ads; stores nothing.
-    engine::Routine LevelFailed(float time);
+    // Starts the win sequence on this component: waits `time` s of game time, then panel, coins
+    // and level stored, freeze, analytics and ads. Nothing is won by a player who fell meanwhile.
+    void StartLevelComplete(float time);
+    // Starts the loss sequence on this component: waits `time` s of game time, then panel,
+    // analytics and ads; stores nothing.
+    void StartLevelFailed(float time);
     void PanelTrue(engine::SceneObject* panel);
     void PanelFalse(engine::SceneObject* panel);
     // Back through the main menu, which loads the next level at once.
@@ -110,6 +111,8 @@ public:
     void Update() override;
 
 private:
+    engine::Routine LevelComplete(float time);
+    engine::Routine LevelFailed(float time);
     void SetupEnemy();
     void SetupButtons();
     void SetupLevelText();
@@ -122,6 +125,7 @@ private:
     // A level has one result: the first sequence to show its panel decides it.
     bool resultShown_ = false;
     bool paused_ = false;
+    float scaleBeforePause_ = 1;
 };
 
 } // namespace rumbo

@@ -50,7 +50,7 @@ void PlayerHealth::Die() {
     if (auto* animator = GetComponent<engine::Animator>()) animator->Play("Player Dead");
     if (combat) combat->SetEnabled(false);
     if (auto* input = GetComponent<engine::PlayerInput>()) input->SetEnabled(false);
-    if (gameManager) StartRoutine(gameManager->LevelFailed(3));
+    if (gameManager) gameManager->StartLevelFailed(3);
     engine::Log::Info("PlayerDead");
 }
 

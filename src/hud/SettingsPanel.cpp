@@ -43,6 +43,44 @@ constexpr float kFooterHeight = 98;
 constexpr size_t kOptionRows = 3;
 // The sound slider's tick while it moves, at most this often (real seconds).
 constexpr double kTickInterval = 0.12;
+// A slider that has not moved for this long (real seconds) has settled and is stored: a drag is
+// one write, not one a frame, and a window closed with the panel open loses at most this much.
+constexpr double kSettleSeconds = 0.4;
+// The focus ring: its width and how far it stands out of the row, in reference units.
+constexpr float kRingWidth = 4;
+constexpr float kRingMargin = 3;
+constexpr float kFocusFill = 0.12f;
+
+// A highlight of `size` under a row (or around a button): a faint fill, and a ring of four edges
+// as its children, both shown only while the row has the keyboard's and pad's focus.
+engine::Image* MakeFocusRing(engine::SceneObject* parent, const std::string& name, Place place) {
+    engine::Image* h = MakeImage(parent, name, {1, 1, 1, 0}, place);
+    h->shape = engine::ImageShape::RoundedRectangle;
+    h->cornerRadius = 12;
+    h->raycastTarget = false;
+    const engine::Vector2 size = place.size;
+    const float out = kRingMargin + kRingWidth / 2;
+    const Place edges[] = {
+        {{0.5f, 1}, {size.x + 2 * kRingMargin, kRingWidth}, {0, out - kRingWidth / 2}},
+        {{0.5f, 0}, {size.x + 2 * kRingMargin, kRingWidth}, {0, -out + kRingWidth / 2}},
+        {{0, 0.5f}, {kRingWidth, size.y + 2 * kRingMargin}, {-out + kRingWidth / 2, 0}},
+        {{1, 0.5f}, {kRingWidth, size.y + 2 * kRingMargin}, {out - kRingWidth / 2, 0}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        engine::Image* edge =
+            MakeImage(h->sceneObject(), name + "Ring" + std::to_string(i), Palette::gold, edges[i]);
+        edge->SetAlpha(0);
+        edge->raycastTarget = false;
+    }
+    return h;
+}
+
+void ShowFocus(engine::Image* h, bool on) {
+    if (!h) return;
+    h->SetAlpha(on ? kFocusFill : 0);
+    for (engine::SceneObject* c : h->sceneObject()->children())
+        if (auto* edge = c->GetComponent<engine::Image>()) edge->SetAlpha(on ? 1 : 0);
+}
 
 bool Pressed(const engine::InputDevices& d, Key k, GamepadButton b) {
     return d.GetKeyDown(k) || d.GetGamepadButtonDown(b);
@@ -65,13 +103,18 @@ void SettingsPanel::Open() {
 
 void SettingsPanel::Close() {
     if (!isOpen()) return;
+    StoreSliders();
+    MenuManager::ApplyVolumes();
+    sceneObject()->SetActive(false);
+    if (onClosed) onClosed();
+}
+
+void SettingsPanel::StoreSliders() {
     const auto& defs = SettingsRows();
     for (size_t i = 0; i < rows.size() && i < defs.size(); ++i)
         if (engine::Slider* s = rows[i].slider.get())
             MenuManager::StoreSetting(defs[i].storeKey.c_str(), s->value());
-    MenuManager::ApplyVolumes();
-    sceneObject()->SetActive(false);
-    if (onClosed) onClosed();
+    unstored_ = false;
 }
 
 bool SettingsPanel::isOpen() const {
@@ -95,7 +138,12 @@ void SettingsPanel::ShowValue(size_t i) {
 
 void SettingsPanel::OnValueChanged(size_t i) {
     ShowValue(i);
-    if (loading_) return;
+    // Set from the store (the panel opening, the menu showing the values on a closed panel):
+    // nothing to hear and nothing new to store.
+    if (loading_ || !isOpen()) return;
+    engine::Engine& e = engine::Engine::Current();
+    unstored_ = true;
+    lastMove_ = e.time.unscaledTime;
     const auto& defs = SettingsRows();
     // Heard as they move: the music at once, the sound through a tick at the new level.
     float music = MenuManager::MusicVolume(), sound = MenuManager::SoundVolume();
@@ -105,7 +153,6 @@ void SettingsPanel::OnValueChanged(size_t i) {
         if (defs[r].storeKey == MenuManager::kMusicVolumeKey) music = s->value();
         if (defs[r].storeKey == MenuManager::kSoundVolumeKey) sound = s->value();
     }
-    engine::Engine& e = engine::Engine::Current();
     e.GetService<engine::AudioSystem>().SetBusVolumes(music, sound);
     if (defs[i].storeKey == MenuManager::kSoundVolumeKey && preview && tick &&
         e.time.unscaledTime - lastTick_ >= kTickInterval) {
@@ -115,27 +162,33 @@ void SettingsPanel::OnValueChanged(size_t i) {
 }
 
 void SettingsPanel::Select(int row) {
-    const int count = static_cast<int>(rows.size() + optionButtons.size());
+    // The sliders, the choice rows, then DONE.
+    const int count = static_cast<int>(rows.size() + optionButtons.size()) + (doneButton ? 1 : 0);
     if (count == 0) return;
     selected_ = std::clamp(row, 0, count - 1);
-    auto show = [&](engine::Image* h, size_t i) {
-        if (h) h->SetAlpha(static_cast<int>(i) == selected_ ? 0.10f : 0);
-    };
     for (size_t i = 0; i < rows.size(); ++i)
-        show(rows[i].highlight.get(), i);
+        ShowFocus(rows[i].highlight.get(), static_cast<int>(i) == selected_);
     for (size_t k = 0; k < optionHighlights.size(); ++k)
-        show(optionHighlights[k].get(), rows.size() + k);
+        ShowFocus(optionHighlights[k].get(), static_cast<int>(rows.size() + k) == selected_);
+    ShowFocus(doneHighlight.get(), static_cast<size_t>(selected_) == rows.size() + optionButtons.size());
 }
 
 void SettingsPanel::Update() {
+    engine::Engine& e = engine::Engine::Current();
+    if (unstored_ && e.time.unscaledTime - lastMove_ >= kSettleSeconds) StoreSliders();
     // Keys and pad without a pointer; the modal panel keeps them from the screen behind.
-    const auto& d = engine::Engine::Current().GetService<engine::InputDevices>();
+    const auto& d = e.GetService<engine::InputDevices>();
     if (Pressed(d, Key::UpArrow, GamepadButton::DpadUp)) Select(selected_ - 1);
     if (Pressed(d, Key::DownArrow, GamepadButton::DpadDown)) Select(selected_ + 1);
     const int step = Pressed(d, Key::RightArrow, GamepadButton::DpadRight) ? 1
                      : Pressed(d, Key::LeftArrow, GamepadButton::DpadLeft) ? -1
                                                                            : 0;
     const size_t at = static_cast<size_t>(std::max(selected_, 0));
+    if (at == rows.size() + optionButtons.size()) {
+        // DONE: Enter / pad A closes, as its Escape / B does.
+        if (Pressed(d, Key::Enter, GamepadButton::South) && doneButton) doneButton->onClick.Invoke();
+        return;
+    }
     if (at >= rows.size()) {
         // A choice row steps on with left, right or Enter / pad A.
         const size_t k = at - rows.size();
@@ -161,11 +214,8 @@ SettingsPanel* BuildSettingsPanel(engine::SceneObject* canvasRoot,
         const SettingsRow& def = defs[i];
         const float y = -kTitleHeight - kRowHeight * (static_cast<float>(i) + 0.5f);
         SettingsPanel::Row row;
-        row.highlight = MakeImage(card, def.object + "Row", {1, 1, 1, 0},
-                                  {{0.5f, 1}, {kCardWidth - 24, kRowHeight - 6}, {0, y}});
-        row.highlight->shape = engine::ImageShape::RoundedRectangle;
-        row.highlight->cornerRadius = 12;
-        row.highlight->raycastTarget = false;
+        row.highlight =
+            MakeFocusRing(card, def.object + "Row", {{0.5f, 1}, {kCardWidth - 24, kRowHeight - 6}, {0, y}});
         engine::Text* label =
             MakeLabel(card, def.object + "Label", def.label, {{0, 1}, {180, 50}, {130, y}}, 30);
         label->alignment = engine::TextAnchor::MiddleLeft;
@@ -184,12 +234,9 @@ SettingsPanel* BuildSettingsPanel(engine::SceneObject* canvasRoot,
     };
     const engine::Vector2 optionSize{460, kRowHeight - 8};
     for (size_t k = 0; k < kOptionRows; ++k) {
-        engine::Image* h = MakeImage(card, "optionRow" + std::to_string(k), {1, 1, 1, 0},
-                                     rowPlace(defs.size() + k, {kCardWidth - 24, kRowHeight - 4}));
-        h->shape = engine::ImageShape::RoundedRectangle;
-        h->cornerRadius = 12;
-        h->raycastTarget = false;
-        panel->optionHighlights.emplace_back(h);
+        panel->optionHighlights.emplace_back(
+            MakeFocusRing(card, "optionRow" + std::to_string(k),
+                          rowPlace(defs.size() + k, {kCardWidth - 24, kRowHeight - 4})));
     }
     BuildPlayOptionRows(card, rowPlace(defs.size(), optionSize), rowPlace(defs.size() + 1, optionSize),
                         rowPlace(defs.size() + 2, optionSize));
@@ -202,8 +249,10 @@ SettingsPanel* BuildSettingsPanel(engine::SceneObject* canvasRoot,
             if (self) self->OnValueChanged(i);
         });
     }
-    panel->doneButton = MakeButton(card, "closeSettingsButton", "DONE", {{0.5f, 0}, {240, 72}, {0, 56}},
-                                   Palette::secondary, Key::Escape, GamepadButton::East, 32);
+    const Place donePlace{{0.5f, 0}, {240, 72}, {0, 56}};
+    panel->doneHighlight = MakeFocusRing(card, "closeSettingsFocus", donePlace);
+    panel->doneButton = MakeButton(card, "closeSettingsButton", "DONE", donePlace, Palette::secondary,
+                                   Key::Escape, GamepadButton::East, 32);
     engine::Ref<SettingsPanel> self(panel);
     panel->doneButton->onClick.AddListener([self] {
         if (self) self->Close();

@@ -42,9 +42,10 @@ const std::vector<SettingsRow>& SettingsRows();
 
 // The settings panel, on the menu and behind the pause panel's SETTINGS button: a modal panel
 // over the whole screen with one row per setting and a DONE button (Escape / gamepad B). The
-// volumes are heard while their sliders move; the sliders are stored when the panel closes (the
-// choice rows as they change). Without a pointer: up and down pick a row, left and right move its
-// value (or step a choice, as Enter does).
+// volumes are heard while a player moves their sliders; a slider is stored once it has settled
+// (and when the panel closes), the choice rows as they change. Without a pointer: up and down pick
+// a row or DONE (a ring shows which), left and right move its value (or step a choice, as Enter
+// does; Enter on DONE closes).
 class SettingsPanel : public engine::Component {
     RUMBO_COMPONENT(SettingsPanel, engine::Component)
 public:
@@ -59,6 +60,7 @@ public:
     std::vector<engine::Ref<engine::Button>> optionButtons;
     std::vector<engine::Ref<engine::Image>> optionHighlights;
     engine::Ref<engine::Button> doneButton;
+    engine::Ref<engine::Image> doneHighlight; // the ring around DONE
     engine::Ref<engine::AudioSource> preview; // the tick of the sound slider
     std::shared_ptr<const engine::AudioClip> tick;
     // After the values are stored (the fight hands the new camera speed to the player).
@@ -78,10 +80,14 @@ private:
     void OnValueChanged(size_t row);
     void Select(int row);
     void ShowValue(size_t row);
+    void StoreSliders();
 
     int selected_ = 0;
     bool loading_ = false;
     double lastTick_ = -1;
+    // A slider moved and not stored yet, and when it last moved (real seconds).
+    bool unstored_ = false;
+    double lastMove_ = 0;
 };
 
 } // namespace rumbo::hud

@@ -1,6 +1,7 @@
 // The hit button's road: target choice, attack selection, the dash, the moment of impact and the
 // final blow, driven headless on the fixed clock.
 #include "CombatArena.h"
+#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,9 @@ TEST(CombatAttack, FinalBlowSlowsTimeForTwoRealSecondsThenCompletesTheLevel) {
     EXPECT_TRUE(a.lastHitCamera->activeSelf());
     EXPECT_EQ(a.lastHitFocus->transform().position(), Vector3(0, 0, 3));
 
-    a.Run(1.95);
+    a.Run(0.6);
+    a.combat->HitEvent(); // the knock-out lands
+    a.Run(1.35);
     EXPECT_FLOAT_EQ(a.e.time.timeScale, 0.5f);
     EXPECT_TRUE(a.combat->isAttackingEnemy);
     a.Run(0.1); // 2.05 real s
@@ -260,22 +263,29 @@ TEST(CombatAttack, FinalBlowSlowsTimeForTwoRealSecondsThenCompletesTheLevel) {
     EXPECT_EQ(a.e.store().GetInt("Level"), 5);
 }
 
-TEST(CombatAttack, PausedDuringTheFinalBlowTheGameStaysPausedUntilResumed) {
+TEST(CombatAttack, PausedDuringTheFinalBlowStaysPausedThenResumesInTheSlowMotion) {
     Arena a({{0, 0, 3}}, /*enemyHealth=*/1);
     a.combat->AttackCheck();
     a.Run(1.0);
+    a.combat->HitEvent();
     a.game->GamePause();
     a.Run(1.5); // past the slow motion's two real seconds
     EXPECT_FLOAT_EQ(a.e.time.timeScale, 0) << "the slow motion's end must not un-pause the game";
     a.Run(5);
     EXPECT_FLOAT_EQ(a.e.time.timeScale, 0);
     EXPECT_FALSE(a.levelCompletePanel->activeSelf()) << "no result over the pause panel";
+    EXPECT_TRUE(a.lastHitCamera->activeSelf());
     a.game->SetupResumeGame();
-    a.Run(0.05);
+    // One real second of the slow motion was played before the pause: the other follows it.
+    a.Run(0.95);
+    EXPECT_FLOAT_EQ(a.e.time.timeScale, 0.5f);
+    EXPECT_TRUE(a.lastHitCamera->activeSelf());
+    a.Run(0.1);
     EXPECT_FLOAT_EQ(a.e.time.timeScale, 1);
+    EXPECT_FALSE(a.lastHitCamera->activeSelf());
     a.Run(1.9);
     EXPECT_FALSE(a.levelCompletePanel->activeSelf());
-    a.Run(0.2); // the win two game seconds after play resumed
+    a.Run(0.2); // the win two game seconds after the slow motion
     EXPECT_TRUE(a.levelCompletePanel->activeSelf());
 }
 
@@ -309,6 +319,88 @@ TEST(CombatAttack, FinalBlowThatLandsKnocksOutAndTheLevelCompletesOnce) {
     EXPECT_TRUE(a.levelCompletePanel->activeSelf());
     EXPECT_EQ(a.e.store().GetInt("Level"), 1);
     EXPECT_EQ(a.game->coinsEarned(), 10);
+}
+
+// The last enemy's blow lands first: the player's "Hit" reaction cuts the attack clip before its
+// impact. Nothing is won; the slow motion ends and the fight goes on until a blow does land.
+TEST(CombatAttack, FinalBlowCutShortEndsTheSlowMotionAndWinsNothing) {
+    Arena a({{0, 0, 3}}, /*enemyHealth=*/1);
+    a.e.store().SetInt("Level", 4);
+    a.combat->AttackCheck();
+    a.Run(0.3);
+    a.combat->DamageEvent();
+    EXPECT_FLOAT_EQ(a.e.time.timeScale, 1);
+    EXPECT_FALSE(a.lastHitCamera->activeSelf());
+    a.Run(6);
+    EXPECT_FALSE(a.levelCompletePanel->activeSelf());
+    EXPECT_EQ(a.e.store().GetInt("Level"), 4);
+    EXPECT_EQ(a.enemies[0]->health, 1);
+
+    // The next blow is a final blow again, and this one lands.
+    a.combat->AttackCheck();
+    EXPECT_FLOAT_EQ(a.e.time.timeScale, 0.5f);
+    a.Run(0.6);
+    a.combat->HitEvent();
+    a.Run(4.5);
+    EXPECT_TRUE(a.levelCompletePanel->activeSelf());
+    EXPECT_EQ(a.e.store().GetInt("Level"), 5);
+}
+
+// The final blow's impact never comes (cut by something else, or late): the slow motion runs its
+// two seconds and play goes on without a result.
+TEST(CombatAttack, FinalBlowThatNeverLandsWinsNothing) {
+    Arena a({{0, 0, 3}}, /*enemyHealth=*/1);
+    a.combat->AttackCheck();
+    a.Run(8);
+    EXPECT_FLOAT_EQ(a.e.time.timeScale, 1);
+    EXPECT_FALSE(a.lastHitCamera->activeSelf());
+    EXPECT_FALSE(a.levelCompletePanel->activeSelf());
+    EXPECT_EQ(a.e.store().GetInt("Level"), 0);
+}
+
+TEST(CombatAttack, APlayerFelledDuringTheFinalBlowIsNeverGivenTheWin) {
+    for (bool landedFirst : {false, true}) {
+        SCOPED_TRACE(landedFirst ? "knock-out, then the fatal blow" : "the fatal blow first");
+        Arena a({{0, 0, 3}}, /*enemyHealth=*/1);
+        engine::LogCapture log;
+        a.combat->enemyBlowDamage = 100;
+        a.combat->AttackCheck();
+        a.Run(0.3);
+        if (landedFirst) a.combat->HitEvent();
+        a.combat->DamageEvent();
+        ASSERT_TRUE(log.Contains("PlayerDead"));
+        a.Run(8);
+        EXPECT_FALSE(a.levelCompletePanel->activeSelf());
+        EXPECT_TRUE(a.game->levelFailedPanel->activeSelf());
+        EXPECT_EQ(a.e.store().GetInt("Level"), 0);
+        EXPECT_EQ(a.e.store().GetInt("Currency"), 0);
+    }
+}
+
+// Two enemies, the first knocked out by the last blow; the detector still has one, the stick is
+// let go: the knocked-out enemy is no target, and with one enemy left nothing is a last hit yet.
+TEST(CombatAttack, AKnockedOutEnemyIsNoTargetWithTheStickReleased) {
+    Arena a({{0, 0, 3}, {6, 0, 0}}, /*enemyHealth=*/1);
+    a.enemies[1]->health = 3;
+    a.combat->lockedTarget = a.enemies[0];
+    a.combat->HitEvent();
+    ASSERT_FALSE(a.enemies[0]->IsAttackable());
+    a.detection->SetCurrentTarget(a.enemies[1]);
+    a.UntilAttackAccepted();
+
+    a.combat->AttackCheck();
+    EXPECT_EQ(a.combat->lockedTarget.get(), a.enemies[1]);
+    EXPECT_FLOAT_EQ(a.e.time.timeScale, 1) << "no final blow on an enemy already down";
+    a.combat->HitEvent();
+    EXPECT_EQ(a.enemies[0]->health, 0);
+    EXPECT_EQ(a.enemies[1]->health, 2);
+    EXPECT_EQ(a.game->coinsEarned(), 20);
+
+    // Aimed at the fallen one all the same, the impact does nothing.
+    a.combat->lockedTarget = a.enemies[0];
+    a.combat->HitEvent();
+    EXPECT_EQ(a.enemies[0]->health, 0);
+    EXPECT_EQ(a.game->coinsEarned(), 20);
 }
 
 } // namespace

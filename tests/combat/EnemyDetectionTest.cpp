@@ -103,16 +103,25 @@ TEST(EnemyDetection, AnEnemyInsideTheSweepsStartIsTakenWithinTheStickCone) {
     }
 }
 
-TEST(EnemyDetection, TheCloseFallbackPicksTheBestAlignedAndLeavesSweepHitsAlone) {
+TEST(EnemyDetection, TheCloseEnemyInTheConeWinsOverFartherSweepHits) {
     {
         // Two inside the start sphere: the one nearer the stick direction wins.
         Arena a({{1.2f, 0, 2.5f}, {-0.2f, 0, 2.8f}});
         Stick(a, {0, 1});
         EXPECT_EQ(a.detection->CurrentTarget(), a.enemies[1]);
     }
+    for (float near : {1.4f, 2.0f, 2.5f}) {
+        // The sweep meets an enemy farther on, up to its full reach; the one in front wins.
+        SCOPED_TRACE(near);
+        for (float far : {4.0f, 7.0f, 10.0f}) {
+            Arena b({{0.3f, 0, near}, {0.5f, 0, far}});
+            Stick(b, {0, 1});
+            EXPECT_EQ(b.detection->CurrentTarget(), b.enemies[0]) << "far enemy at " << far;
+        }
+    }
     {
-        // The sweep meets an enemy farther on: that one, as before.
-        Arena b({{0, 0, 2.5f}, {0.5f, 0, 7}});
+        // Outside the cone, the close one leaves the pick to the sweep.
+        Arena b({{2.5f, 0, 0.5f}, {0.5f, 0, 7}});
         Stick(b, {0, 1});
         EXPECT_EQ(b.detection->CurrentTarget(), b.enemies[1]);
     }

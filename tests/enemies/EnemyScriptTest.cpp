@@ -161,6 +161,41 @@ TEST(EnemyScript, RetreatStandsThenBacksOffPastFourAndCirclesAgain) {
     EXPECT_TRUE(f.RunUntil([&] { return e->IsMoving(); }, 6.0));
 }
 
+// The last enemy is given the turn again while its own retreat still stands: the old retreat must
+// not turn the new run around, in its stand or in its back-off.
+TEST(EnemyScript, AnAttackOrderedDuringItsRetreatIsNotTurnedBack) {
+    for (double orderAfter : {1.0, 1.6}) {
+        SCOPED_TRACE("ordered " + std::to_string(orderAfter) + " s into the retreat");
+        FightFixture f;
+        auto* e = f.AddEnemy({0, 0, 3.5f});
+        f.Begin();
+        TriggerLog triggers;
+        e->SetRetreat();
+        f.RunFor(orderAfter);
+        e->SetAttack();
+        EXPECT_TRUE(f.RunUntil([&] { return triggers.Count(e->sceneObject()->name, "AirPunch") > 0; }, 2.0))
+            << "the run never arrived";
+        EXPECT_FALSE(e->IsRetreating());
+    }
+}
+
+// Two enemies stand between the runner and the player: it can come no nearer than 2.4 units. The
+// director waits for the attack to be over, so a run that can never arrive gives its turn up.
+TEST(EnemyScript, ARunBlockedShortOfStrikingDistanceGivesUpItsTurn) {
+    FightFixture f;
+    auto* runner = f.AddEnemy({0, 0, 5});
+    f.AddEnemy({-0.5f, 0, 1.6f});
+    f.AddEnemy({0.5f, 0, 1.6f});
+    f.Begin();
+    runner->SetAttack();
+    ASSERT_TRUE(f.RunUntil([&] { return runner->IsMoving(); }, 1.0));
+    ASSERT_TRUE(f.RunUntil([&] { return !runner->IsPreparingAttack(); }, 3.0)) << "it waits for good";
+    EXPECT_GT(f.Distance(runner), 2.0f) << "it never got through";
+    EXPECT_FALSE(runner->IsMoving());
+    EXPECT_FALSE(f.Warning(runner)->isPlaying());
+    EXPECT_EQ(f.health->currentHealth, f.health->maxHealth);
+}
+
 TEST(EnemyScript, HitsStunPushBackAndTheThirdKnocksOut) {
     FightFixture f;
     TriggerLog triggers;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -375,12 +377,19 @@ TEST_F(Store, AFailedWriteIsKeptAndReachesTheDiskOnceTheLockIsGone) {
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     engine::LogCapture log;
+    const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(s.AddInt("Currency", 40), 140);
-    EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::Locked);
+    // Not a measure of speed: the write used to wait out the lock for two seconds, in the frame.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500))
+        << "the write waited for the lock";
+    EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::None) << "a lock of a moment is not said";
     EXPECT_FALSE(s.persistent());
     EXPECT_EQ(s.GetInt("Currency"), 140) << "the game goes on with its own progress";
     s.MaxInt("Level", 3); // later writes are held too, never dropped
-    s.Poll(1e18);         // a retry while the lock is still held
+    EXPECT_EQ(log.Count("Cannot use save file"), 0);
+    s.Poll(1e18); // a retry while the lock is still held, long after it began
+    EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::Locked);
+    s.Poll(2e18);
     EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::Locked);
     EXPECT_EQ(log.Count("Cannot use save file"), 1) << "said once, however many writes fail";
 
@@ -392,6 +401,25 @@ TEST_F(Store, AFailedWriteIsKeptAndReachesTheDiskOnceTheLockIsGone) {
     engine::PersistentStore reader(file);
     EXPECT_EQ(reader.GetInt("Currency"), 140);
     EXPECT_EQ(reader.GetInt("Level"), 3);
+}
+
+// Another game on the same save holds the lock for a moment at each of its writes: the write is
+// tried again at the next poll and reaches the disk, nothing said.
+TEST_F(Store, ALockOfAMomentIsRetriedAtTheNextPollAndNeverSaid) {
+    engine::PersistentStore s(file);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::LogCapture log;
+    s.SetInt("Level", 2);
+    EXPECT_EQ(s.pendingWrites(), 1u);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    s.Poll();
+    EXPECT_TRUE(s.persistent());
+    EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::None);
+    EXPECT_EQ(log.Count("save file"), 0);
+    EXPECT_EQ(engine::PersistentStore(file).GetInt("Level"), 2);
 }
 
 TEST_F(Store, ValuesBeyond32BitsAndOddTypesReadAsTheNearestValueWithOneLine) {
@@ -491,7 +519,7 @@ TEST_F(Store, APurchaseThatCannotBeWrittenTakesNothingAndLosesNoCoinsEarned) {
     engine::LogCapture log;
     EXPECT_EQ(s.AddInt("Currency", 50), 150); // a level won while the lock is held: kept in memory
     EXPECT_EQ(s.Buy("Currency", 120, "Owned.red"), P::NotSaved);
-    EXPECT_EQ(s.problem(), engine::PersistentStore::Problem::Locked);
+    // (A lock is said only once it has held two seconds; the purchase says it did not go through.)
     EXPECT_EQ(s.GetInt("Currency"), 150);
     EXPECT_FALSE(s.HasKey("Owned.red"));
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);

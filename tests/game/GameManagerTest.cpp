@@ -91,20 +91,22 @@ TEST(PlayGame, TheButtonsReachTheCombatController) {
     EXPECT_TRUE(f.combat->isAttackingEnemy);
 }
 
-TEST(PlayGame, EachPressOfSStartsTheDirectorAgainInDevelopmentOnly) {
+TEST(PlayGame, EachPressOfF5StartsTheDirectorAgainInDevelopmentOnly) {
     LevelFixture f;
     f.Step();
     EnemyManager* director = f.game->enemyManager.get();
     ASSERT_NE(director, nullptr);
     const size_t base = f.engine.routines.LiveCount();
-    f.PressKey(engine::Key::S); // before play: a chain of turns and an idle routine per enemy
+    f.PressKey(engine::Key::S); // walking back, whatever the switch
+    EXPECT_EQ(f.engine.routines.LiveCount(), base);
+    f.PressKey(engine::Key::F5); // before play: a chain of turns and an idle routine per enemy
     const size_t one = f.engine.routines.LiveCount();
     EXPECT_EQ(one, base + 2);
-    f.PressKey(engine::Key::S);
+    f.PressKey(engine::Key::F5);
     EXPECT_EQ(f.engine.routines.LiveCount(), one + 2);
 
     f.settings().dev = false;
-    f.PressKey(engine::Key::S);
+    f.PressKey(engine::Key::F5);
     EXPECT_EQ(f.engine.routines.LiveCount(), one + 2);
 }
 
@@ -160,7 +162,7 @@ TEST(LevelComplete, TwoSecondsLaterStoresCoinsAndLevelAndFreezes) {
     AdsOnOff::velaAdsBool = true; // with no AdMob interstitial ready, the request goes to Vela Ads
     engine::LogCapture log;
 
-    f.combat->StartRoutine(f.game->LevelComplete(2));
+    f.game->StartLevelComplete(2);
     f.RunFor(1.9);
     EXPECT_FALSE(f.levelCompletePanel->activeSelf());
     EXPECT_EQ(f.engine.store().GetInt("Currency"), 100);
@@ -185,9 +187,9 @@ TEST(LevelComplete, ASecondResultSequenceStoresNothingMore) {
     f.Step();
     f.Tap();
     f.game->RewardHit(10);
-    f.combat->StartRoutine(f.game->LevelComplete(2));
-    f.combat->StartRoutine(f.game->LevelComplete(2));
-    f.health->StartRoutine(f.game->LevelFailed(3));
+    f.game->StartLevelComplete(2);
+    f.game->StartLevelComplete(2);
+    f.game->StartLevelFailed(3);
     f.RunFor(2.2);
     f.engine.SetTimeScale(1); // let the loss sequence's wait run out too
     f.RunFor(2);
@@ -208,7 +210,7 @@ TEST(LevelComplete, CoinsAndLevelStopAtTheLargestCountInsteadOfWrapping) {
     f.game->RewardHit(kMax);
     f.game->RewardHit(10);
     EXPECT_EQ(f.game->coinsEarned(), kMax);
-    f.combat->StartRoutine(f.game->LevelComplete(2));
+    f.game->StartLevelComplete(2);
     f.RunFor(2.2);
     EXPECT_EQ(f.engine.store().GetInt("Currency"), kMax);
     EXPECT_EQ(f.engine.store().GetInt("Level"), kMax);

@@ -189,7 +189,7 @@ TEST(PlayInAWindow, AFullScreenAdHoldsEveryInputAndClosesByPadKeyAndItsButton) {
         sdltest::StepFrames(game, 3);
         sdltest::PushKey(SDL_SCANCODE_RETURN);
         ASSERT_TRUE(sdltest::StepUntil(game, 5, [&] { return gm->hasStarted(); }));
-        gm->StartRoutine(gm->LevelFailed(0));
+        gm->StartLevelFailed(0);
         ASSERT_TRUE(sdltest::StepUntil(game, 10, [&] { return Shown(gm->levelFailedPanel); }));
         if (!sdk.overlay()) showAd();
         ASSERT_TRUE(sdk.overlay());
