@@ -49,7 +49,8 @@ def fight(rumbo: Path, work: Path, player: str, difficulty: str, seed: int, scri
     with sqlite3.connect(data / "save.db") as db:
         db.execute("CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")
         db.execute("INSERT INTO store VALUES ('Difficulty', ?)", (DIFFICULTIES[difficulty],))
-    trace = data / "trace.jsonl"
+    # Beside the save, not in its folder: the game refuses to write a trace among its own files.
+    trace = work / f"{player}-{difficulty}-{seed}.trace.jsonl"
     cmd = [str(rumbo), "--headless", "--seed", str(seed), "--levels", "1", "--time-limit",
            str(GAME_SECONDS), "--data-dir", str(data), "--trace", str(trace)]
     cmd += ["--autoplay"] if player == "bot" else ["--input", str(script)]
