@@ -179,6 +179,7 @@ Player BuildPlayer(engine::Scene& s) {
     p.movement->rotationSpeed = T::kRotationSpeed;
     p.movement->fallSpeed = T::kFallSpeed;
     p.movement->touchSpeed = T::kTouchSpeed * MenuManager::CameraSensitivity();
+    p.movement->dragSpeed = T::kDragSpeed * MenuManager::CameraSensitivity();
     p.movement->smoothTouch = T::kSmoothTouch;
     p.movement->TopClamp = T::kTopClamp;
     p.movement->BottomClamp = T::kBottomClamp;
