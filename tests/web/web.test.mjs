@@ -7,8 +7,8 @@ import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  repo, PHONE, startServer, launchBrowser, openPhonePage, waitFor, waitForRecord, traceOf, layoutOf,
-  centreOf, firstFrame, Fingers, sleep, records, closeAd,
+  repo, PHONE, startServer, launchBrowser, waitFor, waitForRecord, traceOf, layoutOf,
+  centreOf, firstFrame, Fingers, sleep, records, closeAd, phoneIn, startFight, sceneActive,
 } from './harness.mjs';
 
 const shots = process.env.RUMBO_WEB_SHOTS || path.join(repo, 'build', 'web-shots');
@@ -27,30 +27,7 @@ after(async () => {
 });
 
 // A fresh browser profile per test (its own IndexedDB), closed after it.
-async function phone(t, query = '') {
-  const context = await chromium.browser.createBrowserContext();
-  t.after(() => context.close());
-  const opened = await openPhonePage(context, server.url + query);
-  // What the page said, for a failure's report.
-  t.after(() => { if (opened.log.errors.length) console.log(`page errors:\n${opened.log.errors.join('\n')}`); });
-  return { context, ...opened };
-}
-
-// A level starts with TOUCH TO START: a touch on it shows the fight's controls.
-async function startFight(page) {
-  await waitFor(page, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'gameStartText'),
-    undefined, { what: 'TOUCH TO START', timeout: 300000 });
-  const start = await centreOf(page, 'gameStartText');
-  await page.touchscreen.tap(start.x, start.y);
-  await waitFor(page, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'hitButton'),
-    undefined, { what: 'the fight controls', timeout: 60000 });
-  // The game may open with an interstitial: the player closes it and plays.
-  for (let i = 0; i < 20; i++) {
-    if (await closeAd(page)) await sleep(500);
-    else if (i > 4) break;
-    else await sleep(300);
-  }
-}
+const phone = (t, query = '') => phoneIn(t, chromium.browser, server.url + query);
 
 // From the menu into a fight, as a player gets there: PLAY, then TOUCH TO START.
 async function playFromMenu(page) {
@@ -62,8 +39,6 @@ async function playFromMenu(page) {
   await sceneActive(page, 'GamePlay');
   await startFight(page);
 }
-
-const sceneActive = (page, name) => waitForRecord(page, 'scene', { name, op: 'activate' }, { timeout: 300000 });
 
 test('the page loads with no console error and draws the menu', async (t) => {
   const { page, log } = await phone(t, '?trace=1');
@@ -121,7 +96,7 @@ async function thumbs(t, held) {
     .find((r) => r.ev === 'trigger' && r.name === 'Hit' && /^Enemy/.test(r.object));
   // Each touch lasts a few frames whatever the machine's frame rate (a software-rendered page
   // draws few): a press and its release in one frame would be no press at all.
-  const frames = () => page.evaluate(() => window.Module.rumboFrameTimes().length);
+  const frames = () => page.evaluate(() => window.Module.rumboFrameCount());
   const waitFrames = async (n) => { const f0 = await frames(); while ((await frames()) < f0 + n) await sleep(20); };
   if (!held) await fingers.end(0);
   let landed = null;

@@ -3,7 +3,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PersistentStore.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UIDrawItem.h"
 #include "engine/ui/UIEventSystem.h"
 #include "platform/sdl/FrameRenderer.h"
@@ -15,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <set>
@@ -46,6 +49,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rumbo_set_safe_area(float left, float top, 
     platform::web::BrowserLoop::SetSafeArea(left, top, right, bottom);
 }
 
+// The page's copy of the save to IndexedDB: 0 landed, 1 failed for want of space, 2 failed
+// otherwise (the site's data cleared, storage refused). Shown by the save notice until one lands.
+extern "C" EMSCRIPTEN_KEEPALIVE void rumbo_set_storage_problem(int problem) {
+    platform::web::BrowserLoop::SetStorageProblem(problem);
+}
+
 // What the user interface shows where, for the page's tests and tools: the screen in pixels, the
 // safe area, for every element drawn its object's name and its rectangle (pixels from the
 // bottom left), and the close button of a full-screen ad when one is up. Valid until the next call.
@@ -56,6 +65,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rumbo_object_position(const char* na
 // The game's own time per frame (its step and drawing commands, not the browser's compositing),
 // in milliseconds, for the last frames, oldest first.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rumbo_frame_times();
+// Frames run so far (the ring above holds the last of them).
+extern "C" EMSCRIPTEN_KEEPALIVE double rumbo_frame_count();
+// Where the main camera looks, in degrees about the vertical (0 along +z, 90 along +x), or NaN
+// without one: lets the page's tests measure a drag's turn.
+extern "C" EMSCRIPTEN_KEEPALIVE double rumbo_camera_yaw();
 
 namespace platform::web {
 namespace {
@@ -67,12 +81,38 @@ struct Running {
     std::string pending;        // a record not yet ended by its newline
     std::vector<float> frameMs; // ring of the last kFrameTimes frames
     size_t frames = 0;
+    bool paced = false; // drawing every other display frame
 };
 
 constexpr size_t kFrameTimes = 600;
 
 Running* gRunning = nullptr;
 engine::ScreenInsets gSafeAreaCss;
+int gStorageProblem = 0;
+
+// A screen where nothing plays (the menu, the pause and win panels, which stop the game's
+// clock) draws every other display frame: 30 a second on a phone, half the battery for a screen
+// that barely changes. A fight always gets every frame.
+void PaceIdleScreens(Running& r) {
+    engine::Engine& e = r.parts.host->engine();
+    const engine::Scene* scene = e.activeScene();
+    const bool idle = e.time.timeScale == 0 || (scene && scene->name() == "MainMenu");
+    if (idle == r.paced) return;
+    r.paced = idle;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, idle ? 2 : 1);
+}
+
+void ApplyStorageProblem(Running& r) {
+    static const char* const kWhy[] = {"", "browser storage full", "browser storage unavailable"};
+    std::string& why = r.parts.host->engine().device.saveCopyProblem;
+    const char* now = kWhy[gStorageProblem >= 0 && gStorageProblem <= 2 ? gStorageProblem : 2];
+    if (why == now) return;
+    why = now;
+    if (*now)
+        engine::Log::Warningf("page: progress is not reaching the browser's storage ({})", now);
+    else
+        engine::Log::Info("page: progress reaches the browser's storage again");
+}
 
 // Hands the trace records written since the last call to the page.
 void StreamTrace(Running& r) {
@@ -146,6 +186,10 @@ void BrowserLoop::SetSafeArea(float left, float top, float right, float bottom) 
     gSafeAreaCss = {left, right, top, bottom};
 }
 
+void BrowserLoop::SetStorageProblem(int problem) {
+    gStorageProblem = problem;
+}
+
 void BrowserLoop::Run(PageParts parts, const PageSettings& settings) {
     gRunning = new Running();
     gRunning->parts = std::move(parts);
@@ -161,6 +205,7 @@ void BrowserLoop::Run(PageParts parts, const PageSettings& settings) {
 void BrowserLoop::Frame(void* self) {
     Running& r = *static_cast<Running*>(self);
     ApplySafeArea(r);
+    ApplyStorageProblem(r);
     const double start = emscripten_get_now();
     bool more = false;
     try {
@@ -178,7 +223,10 @@ void BrowserLoop::Frame(void* self) {
         r.frameMs[r.frames % kFrameTimes] = ms;
     if (r.frames++ == 0) rumbo_js_first_frame();
     StreamTrace(r);
-    if (more) return;
+    if (more) {
+        PaceIdleScreens(r);
+        return;
+    }
 
     emscripten_cancel_main_loop();
     const int status = r.parts.game->exitStatus();
@@ -209,6 +257,17 @@ const char* rumbo_frame_times() {
     }
     text = list.dump();
     return text.c_str();
+}
+
+double rumbo_frame_count() {
+    return platform::web::gRunning ? double(platform::web::gRunning->frames) : 0;
+}
+
+double rumbo_camera_yaw() {
+    engine::Camera* cam = platform::web::gRunning ? engine::Camera::main() : nullptr;
+    if (!cam) return std::nan("");
+    const engine::Vector3 f = cam->transform().forward();
+    return std::atan2(f.x, f.z) * 180.0 / 3.14159265358979323846;
 }
 
 const char* rumbo_object_position(const char* name) {
