@@ -372,6 +372,9 @@ void BuildGamePlay(engine::Scene& s) {
     orbit->verticalArmLength = T::kOrbitArm;
     orbit->cameraSide = 0.5f;
     orbit->cameraDistance = T::kOrbitDistance;
+    // An upright phone sees the circle of enemies, not only the fighter.
+    orbit->minHorizontalFieldOfView = T::kFightMinAcross;
+    orbit->maxFieldOfView = T::kFightMaxFieldOfView;
     orbit->damping = T::kOrbitDamping;
     fight->SetActive(false);
 

@@ -144,13 +144,17 @@ test('the browser storage failing under the game shows the save notice; the save
   const origin = new URL(server.url).origin;
   assert.notEqual(await page.evaluate(() => window.Module.rumboStoragePersistent), undefined,
     'persistent storage was never asked for');
-  // No room at all: the next copy fails.
-  await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 0 });
+  // No room: the browser refuses every write from now on, as it does over its quota (DevTools'
+  // quota override lets small writes through, so the refusal is the browser's call stubbed).
+  await page.evaluate(() => {
+    window.realPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+  });
   const notice = await waitForRecord(page, 'text', { object: 'saveNotice', text: 'Progress not saved \u2014 browser storage full' },
     { timeout: 300000 });
   assert.ok(notice);
   await sleep(1500);
-  await client.send('Storage.overrideQuotaForOrigin', { origin });
+  await page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
   // Room again: a retry lands and the notice goes.
   await waitFor(page, (t0) => (window.Module.rumboTraceLines || []).map((l) => JSON.parse(l))
     .some((r) => r.ev === 'text' && r.object === 'saveNotice' && r.text === '' && r.t > t0), notice.t,
@@ -191,7 +195,8 @@ test('a first visit downloads each file once, and the installed game plays offli
   await page.setOfflineMode(true);
   await page.reload({ waitUntil: 'load' });
   await firstFrame(page);
-  await sceneActive(page, 'MainMenu');
+  await waitFor(page, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'playButton'),
+    undefined, { what: 'the menu, offline', timeout: 120000 });
   await page.setOfflineMode(false);
 });
 

@@ -215,8 +215,26 @@ test('a rotation to portrait and back keeps the HUD inside the screen and its sa
   await check(PHONE.width, PHONE.height, 'landscape');
   await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false });
   if (insets) await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 0, right: 0, top: 44, bottom: 21 } });
+  // The enemies on screen: an upright screen frames the fight, not the fighter alone.
+  const inView = () => page.evaluate(() => {
+    const [w, h] = window.Module.rumboUiLayout().screen;
+    let found = 0, shown = 0;
+    for (let i = 1; i <= 12; i++) {
+      const p = window.Module.rumboScreenPoint(`Enemy${i}`);
+      if (!p) continue;
+      found++;
+      if (p[2] > 0 && p[0] >= 0 && p[0] <= w && p[1] >= 0 && p[1] <= h) shown++;
+    }
+    return { found, shown };
+  });
+  const wide = await inView();
   await check(PHONE.height, PHONE.width, 'portrait');
+  await sleep(1500); // the rig settles on its new framing
+  const upright = await inView();
   await page.screenshot({ path: path.join(shots, 'fight-portrait.png') });
+  assert.ok(wide.found > 0, 'no enemy in the fight');
+  assert.ok(upright.shown >= Math.min(wide.shown, Math.ceil(wide.found / 2)),
+    `upright, ${upright.shown} of ${upright.found} enemies are on screen (${wide.shown} on the wide screen)`);
   await page.setViewport(PHONE);
   if (insets) await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 44, right: 44, top: 0, bottom: 21 } });
   await check(PHONE.width, PHONE.height, 'landscape again');

@@ -65,6 +65,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rumbo_object_position(const char* na
 // The game's own time per frame (its step and drawing commands, not the browser's compositing),
 // in milliseconds, for the last frames, oldest first.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rumbo_frame_times();
+// Where the active object of that name is on the screen (x, y in pixels from the bottom left, z
+// the distance in front of the main camera), or null: lets the page's tests see what is in view.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rumbo_screen_point(const char* name);
 // Frames run so far (the ring above holds the last of them).
 extern "C" EMSCRIPTEN_KEEPALIVE double rumbo_frame_count();
 // Where the main camera looks, in degrees about the vertical (0 along +z, 90 along +x), or NaN
@@ -268,6 +271,18 @@ double rumbo_camera_yaw() {
     if (!cam) return std::nan("");
     const engine::Vector3 f = cam->transform().forward();
     return std::atan2(f.x, f.z) * 180.0 / 3.14159265358979323846;
+}
+
+const char* rumbo_screen_point(const char* name) {
+    static std::string text;
+    text = "null";
+    engine::Camera* cam = platform::web::gRunning ? engine::Camera::main() : nullptr;
+    if (cam && name)
+        if (engine::SceneObject* o = platform::web::gRunning->parts.host->engine().Find(name)) {
+            engine::Vector3 p = cam->WorldToScreenPoint(o->transform().position());
+            text = nlohmann::json::array({p.x, p.y, p.z}).dump();
+        }
+    return text.c_str();
 }
 
 const char* rumbo_object_position(const char* name) {

@@ -403,6 +403,9 @@
       return JSON.parse(Module.UTF8ToString(Module.ccall('rumbo_object_position', 'number', ['string'], [name])));
     },
     rumboFrameTimes() { return JSON.parse(Module.UTF8ToString(Module._rumbo_frame_times())); },
+    rumboScreenPoint(name) {
+      return JSON.parse(Module.UTF8ToString(Module.ccall('rumbo_screen_point', 'number', ['string'], [name])));
+    },
     rumboFrameCount() { return Module._rumbo_frame_count(); },
     rumboCameraYaw() { return Module._rumbo_camera_yaw(); },
   };
