@@ -28,7 +28,7 @@ const fightFrames = Number(arg('--fight-frames', 900));
 const idleSeconds = Number(arg('--idle-seconds', 60));
 const sorted = (xs) => [...xs].sort((a, b) => a - b);
 const pct = (xs, p) => { const s = sorted(xs); return s[Math.min(s.length - 1, Math.floor(s.length * p))]; };
-const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
+const kb = (n) => (n / 1e3).toFixed(1) + ' kB';
 const out = [];
 const say = (line) => { console.log(line); out.push(line); };
 // Frames run so far. A build from before the page could say counts its display frames instead
@@ -53,12 +53,12 @@ for (const f of readdirSync(site)) {
   raw += data.length;
   gz += z;
   br += b;
-  rows.push(`| ${f} | ${mb(data.length)} | ${mb(z)} | ${mb(b)} |`);
+  rows.push(`| ${f} | ${kb(data.length)} | ${kb(z)} | ${kb(b)} |`);
 }
 say(`Files of the page (${path.relative(process.cwd(), site) || site}):\n`);
 say('| file | raw | gzip -9 | Brotli 11 |\n|---|---:|---:|---:|');
 rows.forEach(say);
-say(`| total | ${mb(raw)} | ${mb(gz)} | ${mb(br)} |\n`);
+say(`| total | ${kb(raw)} | ${kb(gz)} | ${kb(br)} |\n`);
 
 const server = await startServer();
 const { browser, close } = await launchBrowser();

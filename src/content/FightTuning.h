@@ -55,9 +55,9 @@ inline constexpr float kOrbitArm = 0.6f;                            // units abo
 inline constexpr engine::Vector3 kOrbitDamping{0.08f, 0.35f, 0.2f}; // s per axis (side, up, along)
 inline constexpr float kFightFieldOfView = 55.0f;                   // degrees
 // The fight's view across on any screen: a wide screen has more (16:9 at 55 degrees: 85), an
-// upright one widens its view to 75 degrees and pulls back for the rest.
-inline constexpr float kFightMinAcross = 70.0f;
-inline constexpr float kFightMaxFieldOfView = 75.0f;
+// upright one widens its view to 80 degrees and pulls back for the rest.
+inline constexpr float kFightMinAcross = 80.0f;
+inline constexpr float kFightMaxFieldOfView = 80.0f;
 inline constexpr int kFightPriority = 10;
 inline constexpr int kIntroPriority = 10;
 inline constexpr int kFinalBlowPriority = 20;         // above the fight camera while the final blow shows

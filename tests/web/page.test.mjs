@@ -138,7 +138,8 @@ test('two tabs: the second plays only when asked, and the first steps aside with
 });
 
 test('the browser storage failing under the game shows the save notice; the save lands when it comes back', async (t) => {
-  const { page, log } = await phone(t, '?autoplay=1&levels=1&seed=7&trace=1');
+  // Two levels: the coins of the first are written while the game runs on.
+  const { page, log } = await phone(t, '?autoplay=1&levels=2&seed=7&trace=1');
   await firstFrame(page);
   const client = await page.createCDPSession();
   const origin = new URL(server.url).origin;
