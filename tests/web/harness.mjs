@@ -2,16 +2,18 @@
 // site with scripts/web-serve.py on a free loopback port, opens it as a landscape phone
 // (844x390 CSS pixels, pixel ratio 3, touch) and gives the tests the page and what it reported.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, '..', '..');
 export const site = process.env.RUMBO_WEB_SITE || path.join(repo, 'build', 'web', 'site');
 
+export const shots = process.env.RUMBO_WEB_SHOTS || path.join(repo, 'build', 'web-shots');
 export const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const PHONE_UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/130.0.0.0 Mobile Safari/537.36';
@@ -211,3 +213,20 @@ export const statusOf = (page) => page.evaluate(() => {
     button: button.hidden || box.classList.contains('hidden') ? '' : button.textContent,
   };
 });
+
+// A test file's server and browser, started before its tests and closed after them; `phone`
+// opens a phone page in a fresh profile for one test.
+export function testBed() {
+  const bed = {};
+  before(async () => {
+    mkdirSync(shots, { recursive: true });
+    bed.server = await startServer();
+    bed.chromium = await launchBrowser();
+  });
+  after(async () => {
+    await bed.chromium?.close();
+    bed.server?.stop();
+  });
+  bed.phone = (t, query = '', opts) => phoneIn(t, bed.chromium.browser, bed.server.url + query, opts);
+  return bed;
+}

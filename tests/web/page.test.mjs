@@ -2,31 +2,16 @@
 // failure, one save across two tabs, the browser's storage failing under the game, a first visit
 // that downloads each file once and then plays offline, a drag that turns the camera by its
 // length, and the idle screens' pace.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  repo, PHONE, startServer, launchBrowser, openPhonePage, waitFor, waitForRecord, traceOf, centreOf,
-  firstFrame, Fingers, sleep, records, phoneIn, startFight, sceneActive, statusOf,
+  PHONE, startServer, openPhonePage, waitFor, waitForRecord, traceOf, centreOf, firstFrame, Fingers, sleep,
+  records, phoneIn, startFight, sceneActive, statusOf, testBed, shots,
 } from './harness.mjs';
 
-const shots = process.env.RUMBO_WEB_SHOTS || path.join(repo, 'build', 'web-shots');
-let server;
-let chromium;
-
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startServer();
-  chromium = await launchBrowser();
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.stop();
-});
-
-const phone = (t, query = '', opts) => phoneIn(t, chromium.browser, server.url + query, opts);
+const bed = testBed();
+const phone = (...a) => bed.phone(...a);
 const waitStatus = (page, re, what) => waitFor(page, (src) => {
   const box = document.getElementById('status');
   const text = box.classList.contains('hidden') ? '' : document.getElementById('status-text').textContent;
@@ -100,13 +85,13 @@ test('loading shows the bytes come in; a failed download says so and Retry loads
 });
 
 test('two tabs: the second plays only when asked, and the first steps aside with its save copied', async (t) => {
-  const context = await chromium.browser.createBrowserContext();
+  const context = await bed.chromium.browser.createBrowserContext();
   t.after(() => context.close());
   // The first tab sits at the menu.
-  const first = await openPhonePage(context, server.url + '?trace=1');
+  const first = await openPhonePage(context, bed.server.url + '?trace=1');
   await sceneActive(first.page, 'MainMenu');
   // The second says where the game is, and runs nothing until asked.
-  const second = await openPhonePage(context, server.url + '?autoplay=1&levels=1&seed=7&trace=1');
+  const second = await openPhonePage(context, bed.server.url + '?autoplay=1&levels=1&seed=7&trace=1');
   await waitStatus(second.page, /open in another tab/, 'the other-tab notice');
   await sleep(1500);
   assert.equal(await second.page.evaluate(() => window.Module.rumboFirstFrameAt), undefined, 'the second tab started a game');
@@ -131,7 +116,7 @@ test('two tabs: the second plays only when asked, and the first steps aside with
   await sleep(1000);
   await second.page.close();
   // A third tab has the lock (the first let it go) and reads the second's coins.
-  const third = await openPhonePage(context, server.url + '?trace=1');
+  const third = await openPhonePage(context, bed.server.url + '?trace=1');
   await sceneActive(third.page, 'MainMenu');
   await waitForRecord(third.page, 'text', { object: 'coinsText', text: `${currency} $` }, { timeout: 30000 });
   assert.deepEqual(third.log.errors, []);
@@ -142,7 +127,7 @@ test('the browser storage failing under the game shows the save notice; the save
   const { page, log } = await phone(t, '?autoplay=1&levels=2&seed=7&trace=1');
   await firstFrame(page);
   const client = await page.createCDPSession();
-  const origin = new URL(server.url).origin;
+  const origin = new URL(bed.server.url).origin;
   assert.notEqual(await page.evaluate(() => window.Module.rumboStoragePersistent), undefined,
     'persistent storage was never asked for');
   // No room: the browser refuses every write from now on, as it does over its quota (DevTools'
@@ -170,7 +155,7 @@ test('the browser storage failing under the game shows the save notice; the save
   // The end of the run removed the write-ahead file: no copy stumbled on it.
   assert.ok(!log.lines.some((l) => /errno|could not be copied.*(?:44|ENOENT)/.test(l)),
     log.lines.filter((l) => /errno/.test(l)).join('\n'));
-  await page.goto(server.url + '?trace=1', { waitUntil: 'load' });
+  await page.goto(bed.server.url + '?trace=1', { waitUntil: 'load' });
   await sceneActive(page, 'MainMenu');
   await waitForRecord(page, 'text', { object: 'coinsText', text: `${currency} $` }, { timeout: 30000 });
 });
@@ -178,7 +163,7 @@ test('the browser storage failing under the game shows the save notice; the save
 test('a first visit downloads each file once, and the installed game plays offline', async (t) => {
   const logged = await startServer({ requests: true });
   t.after(() => logged.stop());
-  const { page } = await phoneIn(t, chromium.browser, logged.url);
+  const { page } = await phoneIn(t, bed.chromium.browser, logged.url);
   await firstFrame(page);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await waitFor(page, () => navigator.serviceWorker.controller !== null || null, undefined,

@@ -1,33 +1,18 @@
 // The browser build in a real (headless) Chromium as a landscape phone: loading, touch play,
 // saving to the browser, backgrounding, rotation, sound, and the same trace as the native build.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync, readFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { writeFileSync, readFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  repo, PHONE, startServer, launchBrowser, waitFor, waitForRecord, traceOf, layoutOf,
-  centreOf, firstFrame, Fingers, sleep, records, closeAd, phoneIn, startFight, sceneActive,
+  repo, PHONE, waitFor, waitForRecord, traceOf, layoutOf, centreOf, firstFrame, Fingers, sleep, records,
+  closeAd, startFight, sceneActive, testBed, shots,
 } from './harness.mjs';
 
-const shots = process.env.RUMBO_WEB_SHOTS || path.join(repo, 'build', 'web-shots');
-let server;
-let chromium;
-
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startServer();
-  chromium = await launchBrowser();
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.stop();
-});
-
-// A fresh browser profile per test (its own IndexedDB), closed after it.
-const phone = (t, query = '') => phoneIn(t, chromium.browser, server.url + query);
+const bed = testBed();
+const phone = (...a) => bed.phone(...a);
 
 // From the menu into a fight, as a player gets there: PLAY, then TOUCH TO START.
 async function playFromMenu(page) {
@@ -138,7 +123,7 @@ test('an autoplayed level won is kept in the browser: a reload reads Level and C
   await page.evaluate(() => window.Module.rumboPersistIdle());
 
   await page.reload({ waitUntil: 'load' });
-  await page.goto(server.url + '?trace=1', { waitUntil: 'load' });
+  await page.goto(bed.server.url + '?trace=1', { waitUntil: 'load' });
   await sceneActive(page, 'MainMenu');
   await waitForRecord(page, 'text', { object: 'coinsText', text: `${currency} $` }, { timeout: 30000 });
   const play = await centreOf(page, 'playButton');
