@@ -26,6 +26,7 @@ const { site, startServer, launchBrowser, openPhonePage, waitFor, sleep, centreO
 const runs = Number(arg('--runs', 3));
 const fightFrames = Number(arg('--fight-frames', 900));
 const idleSeconds = Number(arg('--idle-seconds', 60));
+const parts = new Set(arg('--parts', 'files,first,fight,idle').split(','));
 const sorted = (xs) => [...xs].sort((a, b) => a - b);
 const pct = (xs, p) => { const s = sorted(xs); return s[Math.min(s.length - 1, Math.floor(s.length * p))]; };
 const kb = (n) => (n / 1e3).toFixed(1) + ' kB';
@@ -44,7 +45,7 @@ const framesOf = (page) => page.evaluate(() => (window.Module.rumboFrameCount ? 
 
 let raw = 0, gz = 0, br = 0;
 const rows = [];
-for (const f of readdirSync(site)) {
+for (const f of parts.has('files') ? readdirSync(site) : []) {
   const p = path.join(site, f);
   if (!statSync(p).isFile() || /\.(br|gz)$/.test(f)) continue;
   const data = readFileSync(p);
@@ -55,24 +56,27 @@ for (const f of readdirSync(site)) {
   br += b;
   rows.push(`| ${f} | ${kb(data.length)} | ${kb(z)} | ${kb(b)} |`);
 }
-say(`Files of the page (${path.relative(process.cwd(), site) || site}):\n`);
-say('| file | raw | gzip -9 | Brotli 11 |\n|---|---:|---:|---:|');
-rows.forEach(say);
-say(`| total | ${kb(raw)} | ${kb(gz)} | ${kb(br)} |\n`);
+if (parts.has('files')) say(`Files of the page (${path.relative(process.cwd(), site) || site}):\n`);
+if (parts.has('files')) {
+  say('| file | raw | gzip -9 | Brotli 11 |\n|---|---:|---:|---:|');
+  rows.forEach(say);
+  say(`| total | ${kb(raw)} | ${kb(gz)} | ${kb(br)} |\n`);
+}
 
 const server = await startServer();
 const { browser, close } = await launchBrowser();
 try {
   const firsts = [];
-  for (let i = 0; i < runs; i++) {
+  for (let i = 0; i < (parts.has('first') ? runs : 0); i++) {
     const context = await browser.createBrowserContext();
     const { page } = await openPhonePage(context, server.url);
     firsts.push(await waitFor(page, () => window.Module?.rumboFirstFrameAt, undefined, { what: 'the first frame' }));
     await context.close();
   }
-  say(`First frame after navigation: median ${pct(firsts, 0.5).toFixed(0)} ms of ${runs} (${firsts.map((x) => x.toFixed(0)).join(', ')})\n`);
+  if (firsts.length) say(`First frame after navigation: median ${pct(firsts, 0.5).toFixed(0)} ms of ${runs} (${firsts.map((x) => x.toFixed(0)).join(', ')})\n`);
 
   // ---- Fight frames
+  if (parts.has('fight')) {
   const context = await browser.createBrowserContext();
   // No trace: a player's page writes none, and its records would be counted in the frame.
   const { page } = await openPhonePage(context, server.url + '?autoplay=1&seed=7', { before: countFrames });
@@ -98,13 +102,15 @@ try {
   }
   await client.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await context.close();
+  }
 
   // ---- Idle screens: the menu, then a fight paused (no CPU throttle)
+  if (parts.has('idle')) {
   const idle = await browser.createBrowserContext();
   const opened = await openPhonePage(idle, server.url + '?seed=5', { before: countFrames });
   const ip = opened.page;
-  await waitFor(ip, () => window.Module?.rumboUiLayout?.().items?.some((i) => i.name === 'playButton'), undefined,
-    { what: 'the menu', timeout: 300000 });
+  await waitFor(ip, () => window.Module?.calledRun && window.Module.rumboUiLayout().items?.some((i) => i.name === 'playButton'),
+    undefined, { what: 'the menu', timeout: 300000 });
   const cdp = await ip.createCDPSession();
   await cdp.send('Performance.enable');
   const cpuOver = async (seconds) => {
@@ -138,6 +144,7 @@ try {
   say(`| menu | ${(menu.cpu * 100).toFixed(1)} % | ${menu.fps.toFixed(1)} |`);
   say(`| paused fight | ${(paused.cpu * 100).toFixed(1)} % | ${paused.fps.toFixed(1)} |`);
   await idle.close();
+  }
 } finally {
   await close();
   server.stop();
