@@ -77,73 +77,73 @@ try {
 
   // ---- Fight frames
   if (parts.has('fight')) {
-  const context = await browser.createBrowserContext();
-  // No trace: a player's page writes none, and its records would be counted in the frame.
-  const { page } = await openPhonePage(context, server.url + '?autoplay=1&seed=7', { before: countFrames });
-  await waitFor(page, () => window.Module?.rumboFirstFrameAt, undefined, { what: 'the first frame' });
-  const inFight = () => page.evaluate(() => !!window.Module.rumboUiLayout().items?.some((i) => i.name === 'hitButton'));
-  const client = await page.createCDPSession();
-  say('Game\'s own time per frame in fights (ms):\n');
-  say('| CPU throttle | frames | median | p95 | p99 |\n|---|---:|---:|---:|---:|');
-  for (const rate of [1, 4, 6]) {
-    await client.send('Emulation.setCPUThrottlingRate', { rate });
-    const times = [];
-    for (const until = Date.now() + 600000; times.length < fightFrames && Date.now() < until;) {
-      const before = await framesOf(page);
-      const fightBefore = await inFight();
-      await sleep(1000);
-      const fightAfter = await inFight();
-      const ms = await page.evaluate(() => window.Module.rumboFrameTimes());
-      const batch = Math.min((await framesOf(page)) - before, ms.length);
-      if (fightBefore && fightAfter && batch > 0) times.push(...ms.slice(-batch));
+    const context = await browser.createBrowserContext();
+    // No trace: a player's page writes none, and its records would be counted in the frame.
+    const { page } = await openPhonePage(context, server.url + '?autoplay=1&seed=7', { before: countFrames });
+    await waitFor(page, () => window.Module?.rumboFirstFrameAt, undefined, { what: 'the first frame' });
+    const inFight = () => page.evaluate(() => !!window.Module.rumboUiLayout().items?.some((i) => i.name === 'hitButton'));
+    const client = await page.createCDPSession();
+    say('Game\'s own time per frame in fights (ms):\n');
+    say('| CPU throttle | frames | median | p95 | p99 |\n|---|---:|---:|---:|---:|');
+    for (const rate of [1, 4, 6]) {
+      await client.send('Emulation.setCPUThrottlingRate', { rate });
+      const times = [];
+      for (const until = Date.now() + 600000; times.length < fightFrames && Date.now() < until;) {
+        const before = await framesOf(page);
+        const fightBefore = await inFight();
+        await sleep(1000);
+        const fightAfter = await inFight();
+        const ms = await page.evaluate(() => window.Module.rumboFrameTimes());
+        const batch = Math.min((await framesOf(page)) - before, ms.length);
+        if (fightBefore && fightAfter && batch > 0) times.push(...ms.slice(-batch));
+      }
+      if (!times.length) throw new Error(`no fight frames at ${rate}x`);
+      say(`| ${rate}x | ${times.length} | ${pct(times, 0.5).toFixed(2)} | ${pct(times, 0.95).toFixed(2)} | ${pct(times, 0.99).toFixed(2)} |`);
     }
-    if (!times.length) throw new Error(`no fight frames at ${rate}x`);
-    say(`| ${rate}x | ${times.length} | ${pct(times, 0.5).toFixed(2)} | ${pct(times, 0.95).toFixed(2)} | ${pct(times, 0.99).toFixed(2)} |`);
-  }
-  await client.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  await context.close();
+    await client.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await context.close();
   }
 
   // ---- Idle screens: the menu, then a fight paused (no CPU throttle)
   if (parts.has('idle')) {
-  const idle = await browser.createBrowserContext();
-  const opened = await openPhonePage(idle, server.url + '?seed=5', { before: countFrames });
-  const ip = opened.page;
-  await waitFor(ip, () => window.Module?.calledRun && window.Module.rumboUiLayout().items?.some((i) => i.name === 'playButton'),
-    undefined, { what: 'the menu', timeout: 300000 });
-  const cdp = await ip.createCDPSession();
-  await cdp.send('Performance.enable');
-  const cpuOver = async (seconds) => {
-    const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    const a = await metric();
-    const f0 = await framesOf(ip);
-    await sleep(seconds * 1000);
-    const b = await metric();
-    const f1 = await framesOf(ip);
-    return { cpu: (b.TaskDuration - a.TaskDuration) / seconds, fps: (f1 - f0) / seconds };
-  };
-  await sleep(2000);
-  const menu = await cpuOver(idleSeconds);
-  const play = await centreOf(ip, 'playButton');
-  await ip.touchscreen.tap(play.x, play.y);
-  await waitFor(ip, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'gameStartText'), undefined,
-    { what: 'TOUCH TO START', timeout: 300000 });
-  const start = await centreOf(ip, 'gameStartText');
-  await ip.touchscreen.tap(start.x, start.y);
-  await waitFor(ip, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'pauseButton'), undefined,
-    { what: 'the pause button', timeout: 60000 });
-  await sleep(1500);
-  for (let i = 0; i < 10 && !(await centreOf(ip, 'resumeButton')); i++) {
-    const pause = await centreOf(ip, 'pauseButton');
-    if (pause) await ip.touchscreen.tap(pause.x, pause.y);
-    await sleep(700);
-  }
-  const paused = await cpuOver(idleSeconds);
-  say(`\nMain thread over ${idleSeconds} s (CPU seconds per second; the game's frames per second):\n`);
-  say('| screen | CPU | game fps |\n|---|---:|---:|');
-  say(`| menu | ${(menu.cpu * 100).toFixed(1)} % | ${menu.fps.toFixed(1)} |`);
-  say(`| paused fight | ${(paused.cpu * 100).toFixed(1)} % | ${paused.fps.toFixed(1)} |`);
-  await idle.close();
+    const idle = await browser.createBrowserContext();
+    const opened = await openPhonePage(idle, server.url + '?seed=5', { before: countFrames });
+    const ip = opened.page;
+    await waitFor(ip, () => window.Module?.calledRun && window.Module.rumboUiLayout().items?.some((i) => i.name === 'playButton'),
+      undefined, { what: 'the menu', timeout: 300000 });
+    const cdp = await ip.createCDPSession();
+    await cdp.send('Performance.enable');
+    const cpuOver = async (seconds) => {
+      const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+      const a = await metric();
+      const f0 = await framesOf(ip);
+      await sleep(seconds * 1000);
+      const b = await metric();
+      const f1 = await framesOf(ip);
+      return { cpu: (b.TaskDuration - a.TaskDuration) / seconds, fps: (f1 - f0) / seconds };
+    };
+    await sleep(2000);
+    const menu = await cpuOver(idleSeconds);
+    const play = await centreOf(ip, 'playButton');
+    await ip.touchscreen.tap(play.x, play.y);
+    await waitFor(ip, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'gameStartText'), undefined,
+      { what: 'TOUCH TO START', timeout: 300000 });
+    const start = await centreOf(ip, 'gameStartText');
+    await ip.touchscreen.tap(start.x, start.y);
+    await waitFor(ip, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'pauseButton'), undefined,
+      { what: 'the pause button', timeout: 60000 });
+    await sleep(1500);
+    for (let i = 0; i < 10 && !(await centreOf(ip, 'resumeButton')); i++) {
+      const pause = await centreOf(ip, 'pauseButton');
+      if (pause) await ip.touchscreen.tap(pause.x, pause.y);
+      await sleep(700);
+    }
+    const paused = await cpuOver(idleSeconds);
+    say(`\nMain thread over ${idleSeconds} s (CPU seconds per second; the game's frames per second):\n`);
+    say('| screen | CPU | game fps |\n|---|---:|---:|');
+    say(`| menu | ${(menu.cpu * 100).toFixed(1)} % | ${menu.fps.toFixed(1)} |`);
+    say(`| paused fight | ${(paused.cpu * 100).toFixed(1)} % | ${paused.fps.toFixed(1)} |`);
+    await idle.close();
   }
 } finally {
   await close();
