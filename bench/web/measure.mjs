@@ -13,6 +13,7 @@
 //   node bench/web/measure.mjs [--runs N] [--site DIR] [--fight-frames N] [--idle-seconds S] [--out FILE]
 // --out writes the table (markdown) too, e.g. bench/results/web-frame-cost.md.
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { gzipSync, brotliCompressSync, constants } from 'node:zlib';
 import path from 'node:path';
 
@@ -21,7 +22,7 @@ const arg = (name, fallback) => {
   return i > 0 ? process.argv[i + 1] : fallback;
 };
 if (arg('--site')) process.env.RUMBO_WEB_SITE = path.resolve(arg('--site'));
-const { site, startServer, launchBrowser, openPhonePage, waitFor, sleep, centreOf } = await import('../../tests/web/harness.mjs');
+const { site, PHONE, startServer, launchBrowser, openPhonePage, waitFor, sleep, centreOf } = await import('../../tests/web/harness.mjs');
 
 const runs = Number(arg('--runs', 3));
 const fightFrames = Number(arg('--fight-frames', 900));
@@ -40,6 +41,26 @@ const countFrames = async (page) => {
     const raf = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (cb) => raf((t) => { window.rumboRafFrames++; cb(t); });
   });
+};
+// CPU seconds used so far by a process and all its descendants (the browser: its page, GPU and
+// other processes), from /proc.
+const ticks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' })) || 100;
+const treeCpu = (root) => {
+  const procs = [];
+  for (const d of readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' '); // after the name, which may hold spaces
+      procs.push({ pid: Number(d), ppid: Number(f[1]), cpu: (Number(f[11]) + Number(f[12])) / ticks });
+    } catch (e) { /* gone */ }
+  }
+  const inTree = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const p of procs) if (!inTree.has(p.pid) && inTree.has(p.ppid)) { inTree.add(p.pid); grew = true; }
+  }
+  return procs.filter((p) => inTree.has(p.pid)).reduce((sum, p) => sum + p.cpu, 0);
 };
 const framesOf = (page) => page.evaluate(() => (window.Module.rumboFrameCount ? window.Module.rumboFrameCount() : window.rumboRafFrames));
 
@@ -107,7 +128,9 @@ try {
   // ---- Idle screens: the menu, then a fight paused (no CPU throttle)
   if (parts.has('idle')) {
     const idle = await browser.createBrowserContext();
-    const opened = await openPhonePage(idle, server.url + '?seed=5', { before: countFrames });
+    // At pixel ratio 1: software drawing at 3x would hold the frame rate under 30 by itself.
+    const opened = await openPhonePage(idle, server.url + '?seed=5',
+      { before: countFrames, viewport: { ...PHONE, deviceScaleFactor: 1 } });
     const ip = opened.page;
     await waitFor(ip, () => window.Module?.calledRun && window.Module.rumboUiLayout().items?.some((i) => i.name === 'playButton'),
       undefined, { what: 'the menu', timeout: 300000 });
@@ -116,11 +139,13 @@ try {
     const cpuOver = async (seconds) => {
       const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
       const a = await metric();
+      const c0 = treeCpu(browser.process().pid);
       const f0 = await framesOf(ip);
       await sleep(seconds * 1000);
       const b = await metric();
+      const c1 = treeCpu(browser.process().pid);
       const f1 = await framesOf(ip);
-      return { cpu: (b.TaskDuration - a.TaskDuration) / seconds, fps: (f1 - f0) / seconds };
+      return { cpu: (b.TaskDuration - a.TaskDuration) / seconds, all: (c1 - c0) / seconds, fps: (f1 - f0) / seconds };
     };
     await sleep(2000);
     const menu = await cpuOver(idleSeconds);
@@ -138,11 +163,13 @@ try {
       if (pause) await ip.touchscreen.tap(pause.x, pause.y);
       await sleep(700);
     }
+    if (!(await centreOf(ip, 'resumeButton'))) throw new Error('the fight could not be paused');
     const paused = await cpuOver(idleSeconds);
-    say(`\nMain thread over ${idleSeconds} s (CPU seconds per second; the game's frames per second):\n`);
-    say('| screen | CPU | game fps |\n|---|---:|---:|');
-    say(`| menu | ${(menu.cpu * 100).toFixed(1)} % | ${menu.fps.toFixed(1)} |`);
-    say(`| paused fight | ${(paused.cpu * 100).toFixed(1)} % | ${paused.fps.toFixed(1)} |`);
+    say(`\nIdle screens at pixel ratio 1 over ${idleSeconds} s each (CPU time per second of the page's main thread, and of`);
+    say('the whole browser with its GPU process, which draws in software here; the game\'s frames per second):\n');
+    say('| screen | page main thread | whole browser | game fps |\n|---|---:|---:|---:|');
+    for (const [name, m] of [['menu', menu], ['paused fight', paused]])
+      say(`| ${name} | ${(m.cpu * 100).toFixed(1)} % | ${(m.all * 100).toFixed(0)} % | ${m.fps.toFixed(1)} |`);
     await idle.close();
   }
 } finally {

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -84,7 +85,9 @@ struct Running {
     std::string pending;        // a record not yet ended by its newline
     std::vector<float> frameMs; // ring of the last kFrameTimes frames
     size_t frames = 0;
-    bool paced = false; // drawing every other display frame
+    int pace = 1;                   // display frames per game frame
+    double lastStart = 0;           // when the previous frame began (ms)
+    double displayMs = 1000.0 / 60; // the display's frame interval, as seen at full pace
 };
 
 constexpr size_t kFrameTimes = 600;
@@ -94,15 +97,19 @@ engine::ScreenInsets gSafeAreaCss;
 int gStorageProblem = 0;
 
 // A screen where nothing plays (the menu, the pause and win panels, which stop the game's
-// clock) draws every other display frame: 30 a second on a phone, half the battery for a screen
-// that barely changes. A fight always gets every frame.
-void PaceIdleScreens(Running& r) {
+// clock) draws at 30 frames a second or less, whatever the display's rate (60, 90, 120 Hz):
+// a fraction of the battery for a screen that barely changes. A fight always gets every frame.
+void PaceIdleScreens(Running& r, double start) {
+    const double interval = start - r.lastStart;
+    r.lastStart = start;
+    if (r.pace == 1 && interval > 2 && interval < 200) r.displayMs += (interval - r.displayMs) * 0.1;
     engine::Engine& e = r.parts.host->engine();
     const engine::Scene* scene = e.activeScene();
     const bool idle = e.time.timeScale == 0 || (scene && scene->name() == "MainMenu");
-    if (idle == r.paced) return;
-    r.paced = idle;
-    emscripten_set_main_loop_timing(EM_TIMING_RAF, idle ? 2 : 1);
+    const int pace = idle ? std::max(2, int(std::lround(1000.0 / 30 / r.displayMs))) : 1;
+    if (pace == r.pace) return;
+    r.pace = pace;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, pace);
 }
 
 void ApplyStorageProblem(Running& r) {
@@ -227,7 +234,7 @@ void BrowserLoop::Frame(void* self) {
     if (r.frames++ == 0) rumbo_js_first_frame();
     StreamTrace(r);
     if (more) {
-        PaceIdleScreens(r);
+        PaceIdleScreens(r, start);
         return;
     }
 

@@ -40,7 +40,7 @@ struct PageParts {
 //    store write the page copies it out (the copies coalesce, so a burst of writes costs one);
 //  - the safe-area insets the page reports (CSS env(safe-area-inset-*)) reach the user interface,
 //    and a copy to IndexedDB that fails reaches the save notice;
-//  - a screen where nothing plays (menu, pause) draws at half the display's rate;
+//  - a screen where nothing plays (menu, pause) draws at 30 frames a second or less;
 //  - the trace, when asked for, goes to the console line by line or stays for a download.
 // One per page: Run returns at once, the browser calls the frames, the end tells the page.
 class BrowserLoop {
