@@ -210,6 +210,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except (TypeError, ValueError, IndexError, OverflowError):
             return False
 
+    def handle(self):
+        try:
+            super().handle()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the browser went away mid-reply (a closed tab, a cancelled download)
+
     def list_directory(self, path):
         self.send_error(404, "File not found")
         return None
