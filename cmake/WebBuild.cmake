@@ -36,7 +36,7 @@ function(rumbo_web_page target)
     # (from a file: the names start with a dollar sign, which no shell leaves alone).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_sdl_funcs}"
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString']"
-    "-sEXPORTED_FUNCTIONS=['_main','_rumbo_set_safe_area','_rumbo_ui_layout','_rumbo_frame_times','_rumbo_object_position']")
+    "-sEXPORTED_FUNCTIONS=['_main','_rumbo_set_safe_area','_rumbo_ui_layout','_rumbo_frame_times','_rumbo_frame_count','_rumbo_camera_yaw','_rumbo_object_position','_rumbo_screen_point','_rumbo_set_storage_problem']")
   # The fonts need no files in the page: their atlases are baked into the build (font_bake).
 
   # The page around the game: its HTML, its loader, the web app manifest, the icons (drawn by a
@@ -47,5 +47,5 @@ function(rumbo_web_page target)
             -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
     COMMENT "Writing the page around the browser build"
     VERBATIM)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${_page}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${_page};${RUMBO_WEB_PAGE_DIR}/../precompress.mjs")
 endfunction()

@@ -380,8 +380,10 @@ void WireFightInterface(const FightInterface& ui, GameManager* game, PlayerHealt
     });
     // A new camera speed counts from the next drag.
     ui.settings->onClosed = [gm] {
-        if (gm && gm->movementInput)
+        if (gm && gm->movementInput) {
             gm->movementInput->touchSpeed = FightTuning::kTouchSpeed * MenuManager::CameraSensitivity();
+            gm->movementInput->dragSpeed = FightTuning::kDragSpeed * MenuManager::CameraSensitivity();
+        }
     };
     ui.restartButton->onClick.AddListener([gm] {
         if (!gm) return;

@@ -19,9 +19,13 @@ inline constexpr uint32_t kDetectionMask = 1u << kEnemyLayer;
 inline constexpr float kMovementSpeed = 5.0f;  // units/s at full stick
 inline constexpr float kRotationSpeed = 0.18f; // fraction of the remaining turn per frame (~0.15 s at 60 Hz)
 inline constexpr float kFallSpeed = 0.2f;      // scale of the frame-based fall
-// Camera turn: degrees per pixel of drag per second of frame time. 18 turns a half-screen swipe
-// (640 px) at 60 Hz by about 190 degrees. Multiplied by the player's stored sensitivity.
+// Camera turn by a stick: degrees per pixel of drag per second of frame time. Multiplied (as the
+// drag's) by the player's stored sensitivity.
 inline constexpr float kTouchSpeed = 18.0f;
+// Camera turn by a finger or a mouse: degrees per density-independent point (1/160 inch) dragged,
+// whatever the frame rate. 0.18 turns a swipe across half a 1280-pixel desktop window (640 px at
+// 96 dpi) by about 190 degrees, and a 100-CSS-pixel swipe in a browser by 30 at any pixel ratio.
+inline constexpr float kDragSpeed = 0.18f;
 inline constexpr float kSmoothTouch = 0.22f; // per-frame fraction the camera root closes on its target
 inline constexpr float kTopClamp = 60.0f;    // degrees: highest look-down
 inline constexpr float kBottomClamp = -8.0f; // degrees: a little under level, never from below the floor
@@ -50,6 +54,10 @@ inline constexpr float kOrbitDistance = 6.5f;                       // units beh
 inline constexpr float kOrbitArm = 0.6f;                            // units above the root
 inline constexpr engine::Vector3 kOrbitDamping{0.08f, 0.35f, 0.2f}; // s per axis (side, up, along)
 inline constexpr float kFightFieldOfView = 55.0f;                   // degrees
+// The fight's view across on any screen: a wide screen has more (16:9 at 55 degrees: 85), an
+// upright one widens its view to 80 degrees and pulls back for the rest.
+inline constexpr float kFightMinAcross = 80.0f;
+inline constexpr float kFightMaxFieldOfView = 80.0f;
 inline constexpr int kFightPriority = 10;
 inline constexpr int kIntroPriority = 10;
 inline constexpr int kFinalBlowPriority = 20;         // above the fight camera while the final blow shows

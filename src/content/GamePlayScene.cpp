@@ -183,6 +183,7 @@ Player BuildPlayer(engine::Scene& s) {
     p.movement->rotationSpeed = T::kRotationSpeed;
     p.movement->fallSpeed = T::kFallSpeed;
     p.movement->touchSpeed = T::kTouchSpeed * MenuManager::CameraSensitivity();
+    p.movement->dragSpeed = T::kDragSpeed * MenuManager::CameraSensitivity();
     p.movement->smoothTouch = T::kSmoothTouch;
     p.movement->TopClamp = T::kTopClamp;
     p.movement->BottomClamp = T::kBottomClamp;
@@ -374,6 +375,9 @@ void BuildGamePlay(engine::Scene& s) {
     orbit->verticalArmLength = T::kOrbitArm;
     orbit->cameraSide = 0.5f;
     orbit->cameraDistance = T::kOrbitDistance;
+    // An upright phone sees the circle of enemies, not only the fighter.
+    orbit->minHorizontalFieldOfView = T::kFightMinAcross;
+    orbit->maxFieldOfView = T::kFightMaxFieldOfView;
     orbit->damping = T::kOrbitDamping;
     fight->SetActive(false);
 

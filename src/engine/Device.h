@@ -45,6 +45,9 @@ public:
     ScreenInsets safeAreaInsets;
     // Where the game may write its files (save, analytics); empty means nowhere (tests).
     std::filesystem::path persistentDataPath;
+    // A front-end whose save lives in memory and is copied elsewhere (the browser's, to IndexedDB)
+    // says here why the copies fail, for the player's notice; empty while they land.
+    std::string saveCopyProblem;
 
     // Now on the device's clock; a fixed value set by a test stays until cleared.
     DateTime Now() const;

@@ -35,7 +35,13 @@ std::string SaveNotice::TextFor(engine::PersistentStore::Problem problem) {
 }
 
 void SaveNotice::Update() {
-    if (label) label->SetText(TextFor(engine::Engine::Current().store().problem()));
+    if (!label) return;
+    engine::Engine& e = engine::Engine::Current();
+    std::string text = TextFor(e.store().problem());
+    // The save reached the page's memory but not the browser's storage: as good as not saved.
+    if (text.empty() && !e.device.saveCopyProblem.empty())
+        text = "Progress not saved \u2014 " + e.device.saveCopyProblem;
+    label->SetText(text);
 }
 
 } // namespace rumbo::feedback

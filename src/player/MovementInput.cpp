@@ -103,11 +103,18 @@ void MovementInput::OnDisable() {
 }
 
 void MovementInput::CameraRotation() {
-    const float dt = engine::Time::deltaTime();
     if (!LockCameraPosition) {
+        // A finger or a mouse moves the camera by the distance it travels, whatever the frame
+        // rate and the screen's density; a stick's push is a rate, so it turns per second.
         const engine::Vector2 drag = TouchDrag();
-        _orbicamTargetYaw += drag.x * touchSpeed * dt;
-        _orbicamTargetPitch -= drag.y * touchSpeed * dt;
+        float perUnit = touchSpeed * engine::Time::deltaTime();
+        const bool stick = gameManager && gameManager->touch && gameManager->touch->stickDriven();
+        if (!stick) {
+            const float dpi = engine::Engine::Current().device.dpi;
+            perUnit = dragSpeed * 160.0f / (dpi > 0 ? dpi : 160.0f);
+        }
+        _orbicamTargetYaw += drag.x * perUnit;
+        _orbicamTargetPitch -= drag.y * perUnit;
     }
     _orbicamTargetYaw = ClampAngle(_orbicamTargetYaw, std::numeric_limits<float>::lowest(),
                                    std::numeric_limits<float>::max());

@@ -31,7 +31,8 @@ public:
     float rotationSpeed = 0.1f;       // fraction of the remaining turn closed per frame
     float fallSpeed = 0.2f;           // scale of the fall displacement
     bool blockRotationPlayer = false; // move along the character's own axes without turning
-    float touchSpeed = 0;             // degrees per pixel of drag, scaled by the frame time
+    float touchSpeed = 0;             // degrees per pixel of a stick's drag per second
+    float dragSpeed = 0;              // degrees per point (1/160 inch) a finger or mouse drags
 
     // ---- Camera orbit
     float _orbicamTargetYaw = 0;   // degrees

@@ -7,6 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/input/InputDevices.h"
+#include "engine/input/InputFixture.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PlaneCollider.h"
@@ -77,6 +78,7 @@ struct Walker {
         movement = player->AddComponent<rumbo::MovementInput>();
         movement->movementSpeed = 4;
         movement->touchSpeed = 10;
+        movement->dragSpeed = 0.5f;
         movement->smoothTouch = 1;
 
         root = e.CreateObject("CameraRoot");
@@ -203,25 +205,66 @@ TEST(Locomotion, TheMoveActionIsOverwrittenByTheStickEveryFrame) {
     EXPECT_EQ(w.movement->moveAxis, Vector2(0, 0.5f));
 }
 
-TEST(CameraDrag, DragTurnsYawAndLowersPitchScaledByFrameTime) {
-    Walker w;
-    auto& devices = w.e.GetService<engine::InputDevices>();
-    const Vector2 start = w.touch->rectTransform()->ScreenRect().center();
-    devices.QueueTouchDown(3, start);
-    w.Step();
-    const float yaw0 = w.movement->_orbicamTargetYaw, pitch0 = w.movement->_orbicamTargetPitch;
-    devices.QueueTouchMove(3, start + Vector2{30, 12});
-    w.Step();
-    EXPECT_NEAR(w.movement->_orbicamTargetYaw - yaw0, 30 * 10 / 60.0f, 1e-3f);
-    EXPECT_NEAR(w.movement->_orbicamTargetPitch - pitch0, -12 * 10 / 60.0f, 1e-3f);
-    EXPECT_EQ(w.root->transform().rotation(),
-              Quaternion::Euler(w.movement->_orbicamTargetPitch, w.movement->_orbicamTargetYaw, 0));
+// A finger's drag is a distance: the same swipe in points turns the camera by the same angle at
+// any frame rate and any screen density (a slow frame or a dense screen used to multiply it).
+TEST(CameraDrag, ADragTurnsByItsLengthInPointsWhateverTheFrameRateAndDensity) {
+    struct Case {
+        double frame;
+        float dpi;
+    };
+    for (Case c : {Case{1.0 / 60, 96}, Case{1.0 / 24, 96}, Case{1.0 / 17, 288}, Case{1.0 / 60, 480}}) {
+        Walker w;
+        w.e.device.dpi = c.dpi;
+        w.movement->dragSpeed = 0.18f;
+        auto& devices = w.e.GetService<engine::InputDevices>();
+        const Vector2 start = w.touch->rectTransform()->ScreenRect().center();
+        devices.QueueTouchDown(3, start);
+        w.e.Step(c.frame);
+        const float yaw0 = w.movement->_orbicamTargetYaw, pitch0 = w.movement->_orbicamTargetPitch;
+        // 100 points right and 40 up, in pixels of this screen, over three frames.
+        const float px = c.dpi / 160.0f;
+        for (int i = 1; i <= 3; ++i) {
+            devices.QueueTouchMove(3, start + Vector2{100 * px * i / 3, 40 * px * i / 3});
+            w.e.Step(c.frame);
+        }
+        EXPECT_NEAR(w.movement->_orbicamTargetYaw - yaw0, 18, 1e-3f)
+            << c.dpi << " dpi, " << 1 / c.frame << " fps";
+        EXPECT_NEAR(w.movement->_orbicamTargetPitch - pitch0, -7.2f, 1e-3f) << c.dpi << " dpi";
+        EXPECT_EQ(w.root->transform().rotation(),
+                  Quaternion::Euler(w.movement->_orbicamTargetPitch, w.movement->_orbicamTargetYaw, 0));
 
-    w.movement->LockCameraPosition = true;
-    const float yaw1 = w.movement->_orbicamTargetYaw;
-    devices.QueueTouchMove(3, start + Vector2{90, 12});
-    w.Step();
-    EXPECT_FLOAT_EQ(w.movement->_orbicamTargetYaw, yaw1) << "locked: drags change nothing";
+        w.movement->LockCameraPosition = true;
+        const float yaw1 = w.movement->_orbicamTargetYaw;
+        devices.QueueTouchMove(3, start + Vector2{300 * px, 40 * px});
+        w.e.Step(c.frame);
+        EXPECT_FLOAT_EQ(w.movement->_orbicamTargetYaw, yaw1) << "locked: drags change nothing";
+    }
+}
+
+// A stick on the field is a rate: held over for a second, it turns the camera by the same angle
+// at any frame rate.
+TEST(CameraDrag, AStickOnTheFieldTurnsPerSecond) {
+    for (double frame : {1.0 / 60, 1.0 / 20}) {
+        Walker w;
+        w.movement->touchSpeed = 10;
+        w.movement->dragSpeed = 99; // a finger's, which the stick must not take
+        auto asset = inputtest::AssetText()
+                         .Action("Look", "Value", "Vector2")
+                         .Bind("<Gamepad>/rightStick", "Look")
+                         .Build();
+        asset->Enable();
+        auto& devices = w.e.GetService<engine::InputDevices>();
+        devices.Queue(engine::InputEvent::GamepadConnected(true));
+        w.e.Step(frame);
+        devices.Queue(engine::InputEvent::GamepadAxisChange(engine::GamepadAxis::RightStickX, 1));
+        w.e.Step(frame);
+        const float yaw0 = w.movement->_orbicamTargetYaw;
+        for (int i = 0; i < static_cast<int>(std::lround(1 / frame)); ++i)
+            w.e.Step(frame);
+        EXPECT_NEAR(w.movement->_orbicamTargetYaw - yaw0, w.touch->stickPixelsPerFrame * 10, 1e-2f)
+            << 1 / frame << " fps";
+        asset->Disable();
+    }
 }
 
 TEST(CameraDrag, DraggingFarUpStopsAtTheClamp) {

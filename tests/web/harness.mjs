@@ -2,16 +2,18 @@
 // site with scripts/web-serve.py on a free loopback port, opens it as a landscape phone
 // (844x390 CSS pixels, pixel ratio 3, touch) and gives the tests the page and what it reported.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, '..', '..');
 export const site = process.env.RUMBO_WEB_SITE || path.join(repo, 'build', 'web', 'site');
 
+export const shots = process.env.RUMBO_WEB_SHOTS || path.join(repo, 'build', 'web-shots');
 export const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const PHONE_UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/130.0.0.0 Mobile Safari/537.36';
@@ -26,12 +28,25 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/web-setup installs it)');
 }
 
-// The static server of scripts/web, on a port the system picks.
-export async function startServer() {
+// The static server of scripts/web, on a port the system picks. With `requests`, its log of
+// requests is kept (one line each: method, path, status) in the returned `requests` array.
+export async function startServer({ requests: keepRequests = false } = {}) {
   if (!existsSync(path.join(site, 'rumbo.wasm'))) throw new Error(`no browser build in ${site}`);
   const proc = spawn('python3', [path.join(repo, 'scripts', 'web-serve.py'), site, '--port', '0',
     '--mount', `test-data=${path.join(repo, 'tests', 'data')}`],
-    { env: { ...process.env, RUMBO_WEB_QUIET: '1' }, stdio: ['ignore', 'pipe', 'inherit'] });
+    { env: { ...process.env, RUMBO_WEB_QUIET: keepRequests ? '0' : '1' }, stdio: ['ignore', 'pipe', keepRequests ? 'pipe' : 'inherit'] });
+  const requests = [];
+  if (keepRequests) {
+    let partial = '';
+    proc.stderr.on('data', (d) => {
+      const lines = (partial + d).split('\n');
+      partial = lines.pop();
+      for (const l of lines) {
+        const m = l.match(/"(\w+) (\S+) HTTP\/[\d.]+" (\d+)/);
+        if (m) requests.push({ method: m[1], path: m[2], status: Number(m[3]) });
+      }
+    });
+  }
   const url = await new Promise((resolve, reject) => {
     let out = '';
     const timer = setTimeout(() => reject(new Error('the server did not start')), 10000);
@@ -42,7 +57,7 @@ export async function startServer() {
     });
     proc.on('exit', (code) => reject(new Error(`the server exited with ${code}`)));
   });
-  return { url, stop: () => proc.kill('SIGTERM') };
+  return { url, requests, stop: () => proc.kill('SIGTERM') };
 }
 
 export async function launchBrowser() {
@@ -62,7 +77,8 @@ export async function launchBrowser() {
 }
 
 // A page as a phone, collecting what the console and the page say.
-export async function openPhonePage(browser, url, { viewport = PHONE } = {}) {
+// `before` runs on the page before it is opened (to intercept its requests, say).
+export async function openPhonePage(browser, url, { viewport = PHONE, before = null } = {}) {
   const page = await browser.newPage();
   await page.setUserAgent(PHONE_UA);
   await page.setViewport(viewport);
@@ -73,6 +89,7 @@ export async function openPhonePage(browser, url, { viewport = PHONE } = {}) {
   });
   page.on('pageerror', (e) => log.errors.push(`page error: ${e.message}`));
   page.on('requestfailed', (r) => log.errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  if (before) await before(page);
   await page.goto(url, { waitUntil: 'load' });
   return { page, log };
 }
@@ -157,4 +174,59 @@ export function waitForRecord(page, ev, fields, opts = {}) {
     }
     return null;
   }, [ev, fields], { what: `a ${ev} record ${JSON.stringify(fields)}`, ...opts });
+}
+
+export const sceneActive = (page, name) => waitForRecord(page, 'scene', { name, op: 'activate' }, { timeout: 300000 });
+
+// A fresh browser profile (its own IndexedDB) with one phone page, closed after the test.
+export async function phoneIn(t, browser, url, opts) {
+  const context = await browser.createBrowserContext();
+  t.after(() => context.close());
+  const opened = await openPhonePage(context, url, opts);
+  // What the page said, for a failure's report.
+  t.after(() => { if (opened.log.errors.length) console.log(`page errors:\n${opened.log.errors.join('\n')}`); });
+  return { context, ...opened };
+}
+
+// A level starts with TOUCH TO START: a touch on it shows the fight's controls.
+export async function startFight(page) {
+  await waitFor(page, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'gameStartText'),
+    undefined, { what: 'TOUCH TO START', timeout: 300000 });
+  const start = await centreOf(page, 'gameStartText');
+  await page.touchscreen.tap(start.x, start.y);
+  await waitFor(page, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'hitButton'),
+    undefined, { what: 'the fight controls', timeout: 60000 });
+  // The game may open with an interstitial: the player closes it and plays.
+  for (let i = 0; i < 20; i++) {
+    if (await closeAd(page)) await sleep(500);
+    else if (i > 4) break;
+    else await sleep(300);
+  }
+}
+
+// The text of the page's status box ('' while hidden) and its button's label ('' without one).
+export const statusOf = (page) => page.evaluate(() => {
+  const box = document.getElementById('status');
+  const button = document.getElementById('status-action');
+  return {
+    text: box.classList.contains('hidden') ? '' : document.getElementById('status-text').textContent,
+    button: button.hidden || box.classList.contains('hidden') ? '' : button.textContent,
+  };
+});
+
+// A test file's server and browser, started before its tests and closed after them; `phone`
+// opens a phone page in a fresh profile for one test.
+export function testBed() {
+  const bed = {};
+  before(async () => {
+    mkdirSync(shots, { recursive: true });
+    bed.server = await startServer();
+    bed.chromium = await launchBrowser();
+  });
+  after(async () => {
+    await bed.chromium?.close();
+    bed.server?.stop();
+  });
+  bed.phone = (t, query = '', opts) => phoneIn(t, bed.chromium.browser, bed.server.url + query, opts);
+  return bed;
 }

@@ -1,56 +1,18 @@
 // The browser build in a real (headless) Chromium as a landscape phone: loading, touch play,
 // saving to the browser, backgrounding, rotation, sound, and the same trace as the native build.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync, readFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { writeFileSync, readFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  repo, PHONE, startServer, launchBrowser, openPhonePage, waitFor, waitForRecord, traceOf, layoutOf,
-  centreOf, firstFrame, Fingers, sleep, records, closeAd,
+  repo, PHONE, waitFor, waitForRecord, traceOf, layoutOf, centreOf, firstFrame, Fingers, sleep, records,
+  closeAd, startFight, sceneActive, testBed, shots,
 } from './harness.mjs';
 
-const shots = process.env.RUMBO_WEB_SHOTS || path.join(repo, 'build', 'web-shots');
-let server;
-let chromium;
-
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startServer();
-  chromium = await launchBrowser();
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.stop();
-});
-
-// A fresh browser profile per test (its own IndexedDB), closed after it.
-async function phone(t, query = '') {
-  const context = await chromium.browser.createBrowserContext();
-  t.after(() => context.close());
-  const opened = await openPhonePage(context, server.url + query);
-  // What the page said, for a failure's report.
-  t.after(() => { if (opened.log.errors.length) console.log(`page errors:\n${opened.log.errors.join('\n')}`); });
-  return { context, ...opened };
-}
-
-// A level starts with TOUCH TO START: a touch on it shows the fight's controls.
-async function startFight(page) {
-  await waitFor(page, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'gameStartText'),
-    undefined, { what: 'TOUCH TO START', timeout: 300000 });
-  const start = await centreOf(page, 'gameStartText');
-  await page.touchscreen.tap(start.x, start.y);
-  await waitFor(page, () => window.Module.rumboUiLayout().items?.some((i) => i.name === 'hitButton'),
-    undefined, { what: 'the fight controls', timeout: 60000 });
-  // The game may open with an interstitial: the player closes it and plays.
-  for (let i = 0; i < 20; i++) {
-    if (await closeAd(page)) await sleep(500);
-    else if (i > 4) break;
-    else await sleep(300);
-  }
-}
+const bed = testBed();
+const phone = (...a) => bed.phone(...a);
 
 // From the menu into a fight, as a player gets there: PLAY, then TOUCH TO START.
 async function playFromMenu(page) {
@@ -62,8 +24,6 @@ async function playFromMenu(page) {
   await sceneActive(page, 'GamePlay');
   await startFight(page);
 }
-
-const sceneActive = (page, name) => waitForRecord(page, 'scene', { name, op: 'activate' }, { timeout: 300000 });
 
 test('the page loads with no console error and draws the menu', async (t) => {
   const { page, log } = await phone(t, '?trace=1');
@@ -123,7 +83,7 @@ async function thumbs(t, held) {
     .find((r) => r.ev === 'trigger' && r.name === 'Hit' && /^Enemy/.test(r.object));
   // Each touch lasts a few frames whatever the machine's frame rate (a software-rendered page
   // draws few): a press and its release in one frame would be no press at all.
-  const frames = () => page.evaluate(() => window.Module.rumboFrameTimes().length);
+  const frames = () => page.evaluate(() => window.Module.rumboFrameCount());
   const waitFrames = async (n) => { const f0 = await frames(); while ((await frames()) < f0 + n) await sleep(20); };
   if (!held) await fingers.end(0);
   let landed = null;
@@ -167,7 +127,7 @@ test('an autoplayed level won is kept in the browser: a reload reads Level and C
   await page.evaluate(() => window.Module.rumboPersistIdle());
 
   await page.reload({ waitUntil: 'load' });
-  await page.goto(server.url + '?trace=1', { waitUntil: 'load' });
+  await page.goto(bed.server.url + '?trace=1', { waitUntil: 'load' });
   await sceneActive(page, 'MainMenu');
   await waitForRecord(page, 'text', { object: 'coinsText', text: `${currency} $` }, { timeout: 30000 });
   const play = await centreOf(page, 'playButton');
@@ -244,8 +204,26 @@ test('a rotation to portrait and back keeps the HUD inside the screen and its sa
   await check(PHONE.width, PHONE.height, 'landscape');
   await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false });
   if (insets) await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 0, right: 0, top: 44, bottom: 21 } });
+  // The enemies on screen: an upright screen frames the fight, not the fighter alone.
+  const inView = () => page.evaluate(() => {
+    const [w, h] = window.Module.rumboUiLayout().screen;
+    let found = 0, shown = 0;
+    for (let i = 1; i <= 12; i++) {
+      const p = window.Module.rumboScreenPoint(`Enemy${i}`);
+      if (!p) continue;
+      found++;
+      if (p[2] > 0 && p[0] >= 0 && p[0] <= w && p[1] >= 0 && p[1] <= h) shown++;
+    }
+    return { found, shown };
+  });
+  const wide = await inView();
   await check(PHONE.height, PHONE.width, 'portrait');
+  await sleep(1500); // the rig settles on its new framing
+  const upright = await inView();
   await page.screenshot({ path: path.join(shots, 'fight-portrait.png') });
+  assert.ok(wide.found > 0, 'no enemy in the fight');
+  assert.ok(upright.shown >= Math.min(wide.shown, Math.ceil(wide.found / 2)),
+    `upright, ${upright.shown} of ${upright.found} enemies are on screen (${wide.shown} on the wide screen)`);
   await page.setViewport(PHONE);
   if (insets) await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 44, right: 44, top: 0, bottom: 21 } });
   await check(PHONE.width, PHONE.height, 'landscape again');

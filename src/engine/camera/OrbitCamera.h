@@ -21,12 +21,24 @@ public:
     float cameraSide = 1; // 0 left shoulder .. 1 right shoulder
     float cameraDistance = 2;
     Vector3 damping{0.1f, 0.5f, 0.3f};
+    // The narrowest view across, in degrees, the rig keeps on any screen (0: no such floor). An
+    // upright screen too narrow for it at fieldOfView widens the view, up to maxFieldOfView, and
+    // makes up the rest by pulling back, so as much of the ground around the root is in view
+    // across as on a wide screen.
+    float minHorizontalFieldOfView = 0;
+    float maxFieldOfView = 80;
 
     CameraState ComputeState(float dt) override;
     void OnBecameLive() override { hasRoot_ = false; }
 
     // The fraction of a remaining distance made up in dt seconds by a damper of dampTime seconds.
     static float DampFraction(float dampTime, float dt);
+    // The vertical field of view and the distance behind the hand for a screen of this aspect
+    // (width over height).
+    struct Framing {
+        float fieldOfView, distance;
+    };
+    Framing FramingFor(float aspect) const;
 
 private:
     Vector3 root_;

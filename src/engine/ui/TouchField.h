@@ -17,7 +17,7 @@ public:
     // field reads the pointer itself. Empty: no stick.
     std::string followAction = "Look";
     // Pixels of drag per frame that a fully pushed stick stands for: a steady sweep of a thumb.
-    // Per frame, not per second, because the camera scales a drag by the frame time already.
+    // Per frame, not per second, because the camera scales a stick's drag by the frame time.
     float stickPixelsPerFrame = 8.0f;
 
     // Movement of the pressing pointer since the previous frame, in screen pixels (x right, y up);
@@ -28,6 +28,10 @@ public:
     bool Pressed = false;
     int PointerId = 0;
     Vector2 PointerOld{};
+
+    // A stick, not a pointer, drags the field: its TouchDist is a rate (per frame), a pointer's a
+    // distance.
+    bool stickDriven() const { return stickHeld_ && !holding_; }
 
     bool expandsHitArea() const override { return false; }
     void OnDisable() override;

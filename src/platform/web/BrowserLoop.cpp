@@ -3,7 +3,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PersistentStore.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UIDrawItem.h"
 #include "engine/ui/UIEventSystem.h"
 #include "platform/sdl/FrameRenderer.h"
@@ -15,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <set>
@@ -46,6 +50,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rumbo_set_safe_area(float left, float top, 
     platform::web::BrowserLoop::SetSafeArea(left, top, right, bottom);
 }
 
+// The page's copy of the save to IndexedDB: 0 landed, 1 failed for want of space, 2 failed
+// otherwise (the site's data cleared, storage refused). Shown by the save notice until one lands.
+extern "C" EMSCRIPTEN_KEEPALIVE void rumbo_set_storage_problem(int problem) {
+    platform::web::BrowserLoop::SetStorageProblem(problem);
+}
+
 // What the user interface shows where, for the page's tests and tools: the screen in pixels, the
 // safe area, for every element drawn its object's name and its rectangle (pixels from the
 // bottom left), and the close button of a full-screen ad when one is up. Valid until the next call.
@@ -56,6 +66,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rumbo_object_position(const char* na
 // The game's own time per frame (its step and drawing commands, not the browser's compositing),
 // in milliseconds, for the last frames, oldest first.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rumbo_frame_times();
+// Where the active object of that name is on the screen (x, y in pixels from the bottom left, z
+// the distance in front of the main camera), or null: lets the page's tests see what is in view.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rumbo_screen_point(const char* name);
+// Frames run so far (the ring above holds the last of them).
+extern "C" EMSCRIPTEN_KEEPALIVE double rumbo_frame_count();
+// Where the main camera looks, in degrees about the vertical (0 along +z, 90 along +x), or NaN
+// without one: lets the page's tests measure a drag's turn.
+extern "C" EMSCRIPTEN_KEEPALIVE double rumbo_camera_yaw();
 
 namespace platform::web {
 namespace {
@@ -67,12 +85,44 @@ struct Running {
     std::string pending;        // a record not yet ended by its newline
     std::vector<float> frameMs; // ring of the last kFrameTimes frames
     size_t frames = 0;
+    int pace = 1;                   // display frames per game frame
+    double lastStart = 0;           // when the previous frame began (ms)
+    double displayMs = 1000.0 / 60; // the display's frame interval, as seen at full pace
 };
 
 constexpr size_t kFrameTimes = 600;
 
 Running* gRunning = nullptr;
 engine::ScreenInsets gSafeAreaCss;
+int gStorageProblem = 0;
+
+// A screen where nothing plays (the menu, the pause and win panels, which stop the game's
+// clock) draws at 30 frames a second or less, whatever the display's rate (60, 90, 120 Hz):
+// a fraction of the battery for a screen that barely changes. A fight always gets every frame.
+void PaceIdleScreens(Running& r, double start) {
+    const double interval = start - r.lastStart;
+    r.lastStart = start;
+    if (r.pace == 1 && interval > 2 && interval < 200) r.displayMs += (interval - r.displayMs) * 0.1;
+    engine::Engine& e = r.parts.host->engine();
+    const engine::Scene* scene = e.activeScene();
+    const bool idle = e.time.timeScale == 0 || (scene && scene->name() == "MainMenu");
+    const int pace = idle ? std::max(2, int(std::lround(1000.0 / 30 / r.displayMs))) : 1;
+    if (pace == r.pace) return;
+    r.pace = pace;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, pace);
+}
+
+void ApplyStorageProblem(Running& r) {
+    static const char* const kWhy[] = {"", "browser storage full", "browser storage unavailable"};
+    std::string& why = r.parts.host->engine().device.saveCopyProblem;
+    const char* now = kWhy[gStorageProblem >= 0 && gStorageProblem <= 2 ? gStorageProblem : 2];
+    if (why == now) return;
+    why = now;
+    if (*now)
+        engine::Log::Warningf("page: progress is not reaching the browser's storage ({})", now);
+    else
+        engine::Log::Info("page: progress reaches the browser's storage again");
+}
 
 // Hands the trace records written since the last call to the page.
 void StreamTrace(Running& r) {
@@ -149,6 +199,10 @@ void BrowserLoop::SetSafeArea(float left, float top, float right, float bottom) 
     gSafeAreaCss = {left, right, top, bottom};
 }
 
+void BrowserLoop::SetStorageProblem(int problem) {
+    gStorageProblem = problem;
+}
+
 void BrowserLoop::Run(PageParts parts, const PageSettings& settings) {
     gRunning = new Running();
     gRunning->parts = std::move(parts);
@@ -164,6 +218,7 @@ void BrowserLoop::Run(PageParts parts, const PageSettings& settings) {
 void BrowserLoop::Frame(void* self) {
     Running& r = *static_cast<Running*>(self);
     ApplySafeArea(r);
+    ApplyStorageProblem(r);
     const double start = emscripten_get_now();
     bool more = false;
     try {
@@ -181,7 +236,10 @@ void BrowserLoop::Frame(void* self) {
         r.frameMs[r.frames % kFrameTimes] = ms;
     if (r.frames++ == 0) rumbo_js_first_frame();
     StreamTrace(r);
-    if (more) return;
+    if (more) {
+        PaceIdleScreens(r, start);
+        return;
+    }
 
     emscripten_cancel_main_loop();
     const int status = r.parts.game->exitStatus();
@@ -211,6 +269,29 @@ const char* rumbo_frame_times() {
             list.push_back(r->frameMs[(first + i) % n]);
     }
     text = list.dump();
+    return text.c_str();
+}
+
+double rumbo_frame_count() {
+    return platform::web::gRunning ? double(platform::web::gRunning->frames) : 0;
+}
+
+double rumbo_camera_yaw() {
+    engine::Camera* cam = platform::web::gRunning ? engine::Camera::main() : nullptr;
+    if (!cam) return std::nan("");
+    const engine::Vector3 f = cam->transform().forward();
+    return std::atan2(f.x, f.z) * 180.0 / 3.14159265358979323846;
+}
+
+const char* rumbo_screen_point(const char* name) {
+    static std::string text;
+    text = "null";
+    engine::Camera* cam = platform::web::gRunning ? engine::Camera::main() : nullptr;
+    if (cam && name)
+        if (engine::SceneObject* o = platform::web::gRunning->parts.host->engine().Find(name)) {
+            engine::Vector3 p = cam->WorldToScreenPoint(o->transform().position());
+            text = nlohmann::json::array({p.x, p.y, p.z}).dump();
+        }
     return text.c_str();
 }
 

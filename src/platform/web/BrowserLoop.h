@@ -38,7 +38,9 @@ struct PageParts {
 //  - the frames come from the browser (requestAnimationFrame), never from a loop of our own;
 //  - the data directory is an in-memory file system backed by IndexedDB: after each committed
 //    store write the page copies it out (the copies coalesce, so a burst of writes costs one);
-//  - the safe-area insets the page reports (CSS env(safe-area-inset-*)) reach the user interface;
+//  - the safe-area insets the page reports (CSS env(safe-area-inset-*)) reach the user interface,
+//    and a copy to IndexedDB that fails reaches the save notice;
+//  - a screen where nothing plays (menu, pause) draws at 30 frames a second or less;
 //  - the trace, when asked for, goes to the console line by line or stays for a download.
 // One per page: Run returns at once, the browser calls the frames, the end tells the page.
 class BrowserLoop {
@@ -46,6 +48,8 @@ public:
     static void Run(PageParts parts, const PageSettings& settings);
     // The page's safe-area insets in CSS pixels (from the page's script, on load and each resize).
     static void SetSafeArea(float left, float top, float right, float bottom);
+    // Whether the page's copies of the save reach IndexedDB (see rumbo_set_storage_problem).
+    static void SetStorageProblem(int problem);
 
 private:
     static void Frame(void* self);

@@ -69,6 +69,53 @@ TEST(OrbitCameraTest, RidesBehindTheCameraRootAlongItsRotation) {
     EXPECT_EQ(r.camera->transform().forward(), Vector3::down());
 }
 
+// An upright screen keeps the view across: a wider view up to the cap, then a pull back that
+// shows the same width at the root. A wide screen is left as set.
+TEST(OrbitCameraTest, AnUprightScreenWidensThenPullsBackToKeepTheViewAcross) {
+    Rig r;
+    SceneObject* root = r.e.CreateObject("CameraRoot");
+    auto* orbit = r.e.CreateObject("GameplayCamera")->AddComponent<OrbitCamera>();
+    orbit->follow = root;
+    orbit->damping = Vector3::zero();
+    orbit->shoulderOffset = Vector3::zero();
+    orbit->verticalArmLength = 0;
+    orbit->fieldOfView = 55;
+    orbit->cameraDistance = 6.5f;
+    orbit->minHorizontalFieldOfView = 70;
+    orbit->maxFieldOfView = 75;
+    const auto across = [](float fov, float aspect, float distance) {
+        return 2 * distance * std::tan(fov * 3.14159265f / 360) * aspect;
+    };
+    const float wanted = 2 * 6.5f * std::tan(35 * 3.14159265f / 180);
+    struct Case {
+        int w, h;
+        float fov, distance; // expected; 0 distance: pulled back, checked by the width
+    } cases[] = {{1280, 720, 55, 6.5f},
+                 {2532, 1170, 55, 6.5f},
+                 {1024, 768, 0, 6.5f},
+                 {1170, 2532, 75, 0},
+                 {720, 1280, 75, 0}};
+    for (const Case& c : cases) {
+        r.e.device.screenWidth = c.w;
+        r.e.device.screenHeight = c.h;
+        r.e.Step(kStep);
+        const float aspect = float(c.w) / float(c.h);
+        const float fov = r.camera->fieldOfView;
+        const float distance = -r.at().z;
+        if (c.fov > 0)
+            EXPECT_NEAR(fov, c.fov, 1e-3f) << c.w << "x" << c.h;
+        else
+            EXPECT_NEAR(2 * std::atan(std::tan(fov * 3.14159265f / 360) * aspect) * 180 / 3.14159265f, 70,
+                        1e-2f)
+                << c.w << "x" << c.h << ": widened just enough";
+        if (c.distance > 0)
+            EXPECT_NEAR(distance, c.distance, 1e-3f) << c.w << "x" << c.h;
+        else
+            EXPECT_GT(distance, 6.5f) << c.w << "x" << c.h;
+        EXPECT_GE(across(fov, aspect, distance), wanted - 1e-3f) << c.w << "x" << c.h;
+    }
+}
+
 TEST(OrbitCameraTest, DampingMakesUpTheMoveExponentially) {
     Rig r;
     SceneObject* root = r.e.CreateObject("CameraRoot");
