@@ -56,6 +56,37 @@ test('the page loads with no console error and draws the menu', async (t) => {
   assert.deepEqual(layout.items.filter((i) => i.badge).map((i) => `${i.name}: ${i.badge}`), []);
 });
 
+// The fighter's shop as a phone player opens it: a tap on FIGHTER, a look tried on, DONE; upright
+// too. No key or pad badge anywhere in it.
+test('the fighter shop opens by touch, shows no badge, previews a look and closes with DONE', async (t) => {
+  const { page, log } = await phone(t, '?trace=1');
+  await sceneActive(page, 'MainMenu');
+  const shown = (name) => waitFor(page, (n) => window.Module.rumboUiLayout().items?.some((i) => i.name === n),
+    name, { what: name });
+  const gone = (name) => waitFor(page, (n) => !window.Module.rumboUiLayout().items?.some((i) => i.name === n),
+    name, { what: `${name} to close` });
+  for (const [label, viewport] of [['landscape', PHONE],
+    ['portrait', { ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false }]]) {
+    await page.setViewport(viewport);
+    await shown('fighterButton');
+    await sleep(300);
+    const open = await centreOf(page, 'fighterButton');
+    await page.touchscreen.tap(open.x, open.y);
+    await shown('closeShopButton');
+    const look = await centreOf(page, 'body.crimson');
+    assert.ok(look, `the ${label} shop shows its looks`);
+    await page.touchscreen.tap(look.x, look.y);
+    await sleep(500);
+    await page.screenshot({ path: path.join(shots, `shop-${label}.png`) });
+    const badges = (await layoutOf(page)).items.filter((i) => i.badge).map((i) => `${i.name}: ${i.badge}`);
+    assert.deepEqual(badges, [], `${label}: no badge on a phone`);
+    const done = await centreOf(page, 'closeShopButton');
+    await page.touchscreen.tap(done.x, done.y);
+    await gone('closeShopButton');
+  }
+  assert.deepEqual(log.errors, [], `console errors:\n${log.errors.join('\n')}`);
+});
+
 // Two thumbs: the stick held while HIT is tapped. `held` false releases the stick before the taps.
 async function thumbs(t, held) {
   const { page, log } = await phone(t, '?trace=1&seed=11');
