@@ -9,7 +9,7 @@ class RectTransform;
 class SceneObject;
 } // namespace engine
 
-namespace rumbo::content {
+namespace rumbo::hud {
 
 // The menu's fighter on its little stage, kept inside the screen: beside the buttons on a wide
 // screen, between the title and the level's number on an upright one, where the wide place would
@@ -37,4 +37,4 @@ public:
     void Place();
 };
 
-} // namespace rumbo::content
+} // namespace rumbo::hud

@@ -1,4 +1,4 @@
-#include "content/MenuStage.h"
+#include "hud/MenuStage.h"
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -8,7 +8,7 @@
 
 #include <cassert>
 
-namespace rumbo::content {
+namespace rumbo::hud {
 
 void MenuStage::Place() {
     assert(showcase);
@@ -30,4 +30,4 @@ void MenuStage::Place() {
                       {p.x / scale + size.x * (0.5f - pivot.x), p.y / scale + size.y * (0.5f - pivot.y)});
 }
 
-} // namespace rumbo::content
+} // namespace rumbo::hud
