@@ -29,7 +29,10 @@ void TouchControlsFade::Update() {
     for (const engine::Touch& t : d.touches())
         if (t.phase == engine::TouchPhase::Began) touchInUse = true;
 
-    const bool learnt = !lessonKey || e.store().GetInt(lessonKey) != 0;
+    if (!learnt_ && e.time.unscaledTime >= nextLessonCheck_) {
+        learnt_ = !lessonKey || e.store().GetInt(lessonKey) != 0;
+        nextLessonCheck_ = e.time.unscaledTime + kLessonCheckSeconds;
+    }
     const float step = fadeSeconds > 0 ? e.time.unscaledDeltaTime / fadeSeconds : 1.0f;
     auto fade = [step](std::vector<engine::Ref<engine::CanvasGroup>>& list, bool shown) {
         const float target = shown ? 1.0f : 0.0f;
@@ -41,7 +44,7 @@ void TouchControlsFade::Update() {
         }
     };
     fade(groups, touchInUse);
-    fade(lessons, touchInUse || !learnt);
+    fade(lessons, touchInUse || !learnt_);
 }
 
 } // namespace rumbo::feedback

@@ -30,6 +30,13 @@ public:
     };
 
     void Update() override;
+
+private:
+    // The lesson is read from the store a few times a second, not every frame: each read asks
+    // SQLite whether another game wrote since, and a bot never learns it.
+    static constexpr double kLessonCheckSeconds = 0.1;
+    bool learnt_ = false;
+    double nextLessonCheck_ = 0; // unscaled seconds
 };
 
 } // namespace rumbo::feedback
