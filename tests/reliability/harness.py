@@ -199,3 +199,12 @@ def verdict(failures):
         print("  !", f)
     print("PASS" if not failures else "FAIL")
     return 0 if not failures else 1
+
+
+def verdict_of(results):
+    """The verdict of several checks' results (each with .failures and .skipped): what was skipped
+    first, then each failure and the closing line; returns the exit status."""
+    for r in results:
+        for s in r.skipped:
+            print("  SKIP", s)
+    return verdict([f for r in results for f in r.failures])

@@ -396,10 +396,7 @@ def main():
                             ("moved", check_moved), ("words", check_words)):
             if args.check in (name, "all"):
                 results.append(check(args.rumbo, work))
-    for r in results:
-        for s in r.skipped:
-            print("  SKIP", s)
-    return harness.verdict([f for r in results for f in r.failures])
+    return harness.verdict_of(results)
 
 
 if __name__ == "__main__":

@@ -422,10 +422,7 @@ def main():
             results.append(check_small_disk(args.rumbo, work, args.levels or 80))
         if args.check in ("edges", "all"):
             results.append(check_edges(args.rumbo, work))
-    for r in results:
-        for s in r.skipped:
-            print("  SKIP", s)
-    return harness.verdict([f for r in results for f in r.failures])
+    return harness.verdict_of(results)
 
 
 if __name__ == "__main__":
