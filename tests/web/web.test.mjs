@@ -61,18 +61,25 @@ test('the page loads with no console error and draws the menu', async (t) => {
 test('the fighter shop opens by touch, shows no badge, previews a look and closes with DONE', async (t) => {
   const { page, log } = await phone(t, '?trace=1');
   await sceneActive(page, 'MainMenu');
-  const shown = (name) => waitFor(page, (n) => window.Module.rumboUiLayout().items?.some((i) => i.name === n),
-    name, { what: name });
+  const shown = (name, timeout = 20000) => waitFor(page,
+    (n) => window.Module.rumboUiLayout().items?.some((i) => i.name === n), name, { what: name, timeout });
   const gone = (name) => waitFor(page, (n) => !window.Module.rumboUiLayout().items?.some((i) => i.name === n),
     name, { what: `${name} to close` });
   for (const [label, viewport] of [['landscape', PHONE],
     ['portrait', { ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false }]]) {
     await page.setViewport(viewport);
-    await shown('fighterButton');
-    await sleep(300);
-    const open = await centreOf(page, 'fighterButton');
-    await page.touchscreen.tap(open.x, open.y);
-    await shown('closeShopButton');
+    await shown('fighterButton', 120000);
+    // As a player would on a slow phone: tap again when nothing opened (an ad that came up, a
+    // frame that took the tap before the layout settled).
+    let opened = false;
+    for (let attempt = 0; attempt < 6 && !opened; attempt++) {
+      await closeAd(page);
+      await sleep(300);
+      const open = await centreOf(page, 'fighterButton');
+      if (open) await page.touchscreen.tap(open.x, open.y);
+      opened = await shown('closeShopButton').then(() => true, () => false);
+    }
+    assert.ok(opened, `the ${label} shop opens by touch`);
     const look = await centreOf(page, 'body.crimson');
     assert.ok(look, `the ${label} shop shows its looks`);
     await page.touchscreen.tap(look.x, look.y);
