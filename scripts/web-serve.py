@@ -228,10 +228,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 def parse_range(header, length):
     """(start, end) of a single byte range, None to send the whole (a form not understood or
     several ranges), False when the range lies outside the file."""
-    unit, _, spec = header.partition("=")
-    if unit.strip().lower() != "bytes" or "," in spec:
+    unit, _, byte_range = header.partition("=")
+    if unit.strip().lower() != "bytes" or "," in byte_range:
         return None
-    first, dash, last = spec.strip().partition("-")
+    first, dash, last = byte_range.strip().partition("-")
     if not dash:
         return None
     try:

@@ -39,7 +39,7 @@ using engine::Vector3;
 
 namespace {
 
-struct EnemySpec {
+struct EnemyPlan {
     float angle;  // degrees from the player's forward, clockwise seen from above
     float radius; // units from the player's start
     int health = 3;
@@ -47,9 +47,9 @@ struct EnemySpec {
     float scale = 1;       // a boss stands taller
 };
 
-struct GroupSpec {
+struct GroupPlan {
     FighterLook look;
-    std::vector<EnemySpec> enemies;
+    std::vector<EnemyPlan> enemies;
 };
 
 // Skin tones taken in turn, so a group is a crowd and not clones.
@@ -70,7 +70,7 @@ FighterLook Look(Color top, Color pants, Color belt, Color gloves, Color shoes, 
 
 // [environment][entry]. Placements keep the enemies 1.6 units apart or more and inside the
 // arena's clear circle.
-std::array<std::array<GroupSpec, 3>, 3> Specs() {
+std::array<std::array<GroupPlan, 3>, 3> Plans() {
     const Color black{0.1f, 0.1f, 0.12f}, white{0.95f, 0.94f, 0.9f};
     return {{
         // Environment1, the dojo courtyard: students in gis.
@@ -178,7 +178,7 @@ SceneObject* AttackMarker(SceneObject* enemy, float scale) {
     return o;
 }
 
-SceneObject* BuildEnemy(SceneObject* group, const std::string& name, const GroupSpec& g, const EnemySpec& e,
+SceneObject* BuildEnemy(SceneObject* group, const std::string& name, const GroupPlan& g, const EnemyPlan& e,
                         int index) {
     SceneObject* o = group->scene()->CreateObject(name, group);
     o->layer = FightTuning::kEnemyLayer;
@@ -235,8 +235,8 @@ SceneObject* BuildEnemy(SceneObject* group, const std::string& name, const Group
 namespace {
 
 // Rings 1.6 units apart from 4 units out, each as full as the spacing allows.
-std::vector<EnemySpec> StressPlacements(int count) {
-    std::vector<EnemySpec> out;
+std::vector<EnemyPlan> StressPlacements(int count) {
+    std::vector<EnemyPlan> out;
     float radius = 4;
     while (static_cast<int>(out.size()) < count) {
         int onRing = std::max(1, static_cast<int>(2 * engine::Mathf::PI * radius / 1.6f));
@@ -251,12 +251,12 @@ std::vector<EnemySpec> StressPlacements(int count) {
 
 EnemyGroupTable BuildEnemyGroups(engine::Scene& s) {
     EnemyGroupTable table{};
-    auto specs = Specs();
+    auto plans = Plans();
     const int stressEnemies = engine::RunContext::Current<StressGroups>().enemyCount;
     if (stressEnemies > 0) {
         // One crowd stands in for every group, so whichever the level picks is the crowd, and a
         // thousand enemies are built once rather than nine times.
-        GroupSpec g = specs[0][0];
+        GroupPlan g = plans[0][0];
         g.enemies = StressPlacements(stressEnemies);
         SceneObject* group = s.CreateObject("enemyLevelsStress");
         group->AddComponent<EnemyManager>()->attackPauseScale =
@@ -270,7 +270,7 @@ EnemyGroupTable BuildEnemyGroups(engine::Scene& s) {
     }
     for (int env = 0; env < 3; ++env)
         for (int entry = 0; entry < 3; ++entry) {
-            const GroupSpec& g = specs[env][entry];
+            const GroupPlan& g = plans[env][entry];
             SceneObject* group =
                 s.CreateObject("enemyLevels" + std::to_string(env + 1) + "[" + std::to_string(entry) + "]");
             group->AddComponent<EnemyManager>()->attackPauseScale =
@@ -284,9 +284,9 @@ EnemyGroupTable BuildEnemyGroups(engine::Scene& s) {
     return table;
 }
 
-EnemyManager* BuildWaveGroup(engine::Scene& s, const WaveSpec& w) {
-    auto specs = Specs();
-    GroupSpec g = specs[std::clamp(w.environment, 0, 2)][(std::max(1, w.wave) - 1) % 3];
+EnemyManager* BuildWaveGroup(engine::Scene& s, const WavePlan& w) {
+    auto plans = Plans();
+    GroupPlan g = plans[std::clamp(w.environment, 0, 2)][(std::max(1, w.wave) - 1) % 3];
     const float radius = FightTuning::kGauntletRingRadius;
     // The ring round a player near the arena's edge moves in, so no enemy stands among the props.
     Vector3 centre{w.centre.x, 0, w.centre.z};
@@ -305,7 +305,7 @@ EnemyManager* BuildWaveGroup(engine::Scene& s, const WaveSpec& w) {
     group->SetActive(false);
     auto* director = group->AddComponent<EnemyManager>();
     for (int i = 0; i < count; ++i) {
-        EnemySpec e{first + gap * static_cast<float>(i), radius, w.health, w.attackSpeed};
+        EnemyPlan e{first + gap * static_cast<float>(i), radius, w.health, w.attackSpeed};
         SceneObject* o = BuildEnemy(group, "Enemy" + std::to_string(i + 1), g, e, i + w.wave);
         const Vector3 at = o->transform().position() + centre;
         o->transform().SetPosition(at);

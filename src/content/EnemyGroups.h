@@ -25,7 +25,7 @@ EnemyGroupTable BuildEnemyGroups(engine::Scene& s);
 // (0..2, the crowd changing with the wave), with the wave's health and run speed, on an arc of a
 // ring round `centre` that opens towards `facingDegrees` (the player's heading, clockwise from
 // +z), the whole ring kept inside the arena's clear circle.
-struct WaveSpec {
+struct WavePlan {
     int environment = 0;
     int wave = 1;
     int count = 2;
@@ -34,7 +34,7 @@ struct WaveSpec {
     engine::Vector3 centre{};
     float facingDegrees = 0;
 };
-EnemyManager* BuildWaveGroup(engine::Scene& s, const WaveSpec& w);
+EnemyManager* BuildWaveGroup(engine::Scene& s, const WavePlan& w);
 
 // For benchmarks only: when above zero, one group of this many enemies, on rings around the
 // player's start, stands in for all nine. Players never see it. A record of the run's context

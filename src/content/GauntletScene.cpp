@@ -72,15 +72,15 @@ float Heading(Vector3 forward) {
 }
 
 EnemyManager* Wave(engine::Scene& s, const GauntletWave& w, int environment, Vector3 centre, float facing) {
-    WaveSpec spec;
-    spec.environment = environment;
-    spec.wave = w.number;
-    spec.count = w.enemies;
-    spec.health = w.enemyHealth;
-    spec.attackSpeed = w.attackSpeed;
-    spec.centre = centre;
-    spec.facingDegrees = facing;
-    EnemyManager* group = BuildWaveGroup(s, spec);
+    WavePlan plan;
+    plan.environment = environment;
+    plan.wave = w.number;
+    plan.count = w.enemies;
+    plan.health = w.enemyHealth;
+    plan.attackSpeed = w.attackSpeed;
+    plan.centre = centre;
+    plan.facingDegrees = facing;
+    EnemyManager* group = BuildWaveGroup(s, plan);
     group->attackPauseScale = w.attackPauseScale;
     return group;
 }

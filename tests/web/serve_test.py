@@ -11,9 +11,9 @@ import unittest
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
-spec = importlib.util.spec_from_file_location("web_serve", REPO / "scripts" / "web-serve.py")
-serve = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(serve)
+loader = importlib.util.spec_from_file_location("web_serve", REPO / "scripts" / "web-serve.py")
+serve = importlib.util.module_from_spec(loader)
+loader.loader.exec_module(serve)
 
 WASM = bytes(range(256)) * 64  # 16 KiB that compress well
 SCRIPT = b"console.log('rumbo');\n" * 200
