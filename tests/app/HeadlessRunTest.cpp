@@ -23,16 +23,28 @@ std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& p) {
     return out;
 }
 
-} // namespace
-
-TEST(HeadlessRun, TimeLimitEndsTheRunAndTheTraceSaysWhy) {
-    auto dir = std::filesystem::temp_directory_path() / ("rumbo-run-" + std::to_string(::getpid()));
+// An empty directory of this test process's own under the system's temporary folder.
+std::filesystem::path FreshDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("rumbo-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A headless run keeping its save and log in `dir`.
+app::RunOptions HeadlessIn(const std::filesystem::path& dir) {
     app::RunOptions o;
     o.headless = true;
     o.dataDir = dir;
     o.logFile = dir / "rumbo.log";
+    return o;
+}
+
+} // namespace
+
+TEST(HeadlessRun, TimeLimitEndsTheRunAndTheTraceSaysWhy) {
+    const auto dir = FreshDir("run");
+    app::RunOptions o = HeadlessIn(dir);
     o.traceFile = dir / "trace.jsonl";
     o.timeLimit = 0.5;
     EXPECT_EQ(app::RunHeadless(o), 0);
@@ -53,9 +65,7 @@ TEST(HeadlessRun, TimeLimitEndsTheRunAndTheTraceSaysWhy) {
 // Started straight at the advertisement test scene, the run still has the first scene's service
 // locator: every button reaches the ad manager or the analytics wrapper, in the order clicked.
 TEST(HeadlessRun, AdvertisementTestSceneButtonsReachTheServices) {
-    auto dir = std::filesystem::temp_directory_path() / ("rumbo-adtest-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const auto dir = FreshDir("adtest");
     // The banners have loaded (and hidden themselves) by 2 s; a full-screen ad closes itself after
     // 5 s, so each starts once the one before has gone.
     const std::vector<std::pair<double, std::string>> clicks = {
@@ -69,10 +79,7 @@ TEST(HeadlessRun, AdvertisementTestSceneButtonsReachTheServices) {
         for (auto& [at, target] : clicks)
             script << nlohmann::json{{"at", at}, {"do", "click"}, {"target", target}}.dump() << "\n";
     }
-    app::RunOptions o;
-    o.headless = true;
-    o.dataDir = dir;
-    o.logFile = dir / "rumbo.log";
+    app::RunOptions o = HeadlessIn(dir);
     o.traceFile = dir / "trace.jsonl";
     o.inputFile = dir / "clicks.jsonl";
     o.scene = "AdvertisementTest";
@@ -105,13 +112,8 @@ TEST(HeadlessRun, AdvertisementTestSceneButtonsReachTheServices) {
 // A trace that cannot be written is a result nobody can trust: the run ends and says so (status 1)
 // instead of finishing with a cut trace and status 0. A reader that went away ends the trace only.
 TEST(HeadlessRun, AFailedTraceWriteEndsTheRunButAGoneReaderEndsOnlyTheTrace) {
-    auto dir = std::filesystem::temp_directory_path() / ("rumbo-trace-fail-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    app::RunOptions o;
-    o.headless = true;
-    o.dataDir = dir;
-    o.logFile = dir / "rumbo.log";
+    const auto dir = FreshDir("trace-fail");
+    app::RunOptions o = HeadlessIn(dir);
     o.timeLimit = 0.5;
     o.traceFile = "/dev/full"; // every write: no space left on the device
     EXPECT_EQ(app::RunHeadless(o), 1);
